@@ -91,20 +91,33 @@ e2e_make_suite() {
   [[ -f "$E2E_TMP/Sessio.ini" ]] || printf '[Menu]\r\nTitol=PROVA E2E\r\n' >"$E2E_TMP/Sessio.ini"
 }
 
-# e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session. The pane runs a shell
-# so that what the program leaves behind (tty modes, screen) can be checked after it ends;
-# the program's exit status goes to $E2E_DIR/status.
+# e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session (E2E_COLUMNS and
+# E2E_ROWS choose another size). The pane runs a shell so that what the program leaves
+# behind (tty modes, screen) can be checked after it ends; the program's exit status goes to
+# $E2E_DIR/status. E2E_PROGRAM_ENV is put before the program's command (e.g. "LANG=C");
+# E2E_PIPE_FILE names a file that receives every byte written to the pane.
 e2e_start() {
   local cmd
   cmd="cd '$E2E_DIR' && KYBROOT='${E2E_ROOT:-}' KYBTMP='${E2E_TMP:-}' KYBEXE='${E2E_ROOT:-}'"
-  cmd+=" ESCDELAY=25 '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
+  cmd+=" ESCDELAY=25 ${E2E_PROGRAM_ENV:-} '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
   rm -f "$E2E_DIR/status"
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
-    || e2e_fail "tmux did not start"
+  # A server that a script just killed may still hold the socket: a client that reaches it
+  # sees "server exited unexpectedly". Try again once it is gone.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
+      "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
+      && break
+    ((attempt < 5)) || e2e_fail "tmux did not start"
+    sleep 0.2
+  done
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" status off >/dev/null
   tmux -L "$E2E_SOCKET" set-option -s escape-time 10 >/dev/null
   e2e_wait_for 'zt-shell$' 5
+  if [[ -n "${E2E_PIPE_FILE:-}" ]]; then
+    # Everything written to the pane from now on, byte for byte.
+    tmux -L "$E2E_SOCKET" pipe-pane -o -t "$E2E_SESSION" "cat >> '$E2E_PIPE_FILE'"
+  fi
   tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" -l "$cmd"
   tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" Enter
 }
