@@ -32,16 +32,18 @@ enum class EventKind : std::uint8_t {
   MouseMove,     // pointer moved to row/column
   Paste,         // text pasted from the terminal (bracketed paste), code page 850
   Resize,        // the terminal's size changed
+  Modifiers,     // a modifier key alone was pressed or let go (terminals that report key
+                 // releases): modifiers = the ones held now
 };
 
 struct InputEvent {
   EventKind kind = EventKind::Key;
-  std::int16_t key = 0;         // Key: the unmodified key's code; modifiers say what was held
-  std::uint8_t modifiers = 0;   // KeyModifier bits
-  int button = 0;               // mouse: 1 left, 2 right, 3 middle
-  int row = 0;                  // mouse: 1-based screen position
+  std::int16_t key = 0;        // Key: the unmodified key's code; modifiers say what was held
+  std::uint8_t modifiers = 0;  // KeyModifier bits
+  int button = 0;              // mouse: 1 left, 2 right, 3 middle
+  int row = 0;                 // mouse: 1-based screen position
   int column = 0;
-  std::string text;             // Paste
+  std::string text;  // Paste
   bool operator==(const InputEvent&) const = default;
 };
 

@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 
+#include "platform/charset_codec.h"
 #include "platform/codepage.h"
+#include "platform/key_events.h"
 #include "platform/keycodes.h"
+#include "platform/kitty_keys.h"
 
 namespace zt {
 namespace {
@@ -18,27 +21,19 @@ struct Step {
   int waitMs;          // Incomplete: how long to wait for the rest
 };
 
+// What one decoding pass works with: the decoder's options, whether unfinished input is
+// to be decided now, where sequences that give several events put them (in order, before
+// the step's own event), and the answer to the keyboard query if one came.
+struct Context {
+  const KeyDecoderOptions& options;
+  bool timedOut;
+  std::vector<InputEvent> more;
+  int keyboardReply = -1;
+};
+
 constexpr std::size_t kMaxSequence = 64;        // longer CSI "sequences" are noise
 constexpr std::size_t kMaxPaste = 1024 * 1024;  // deliver a runaway paste in pieces
 constexpr std::string_view kPasteEnd = "\x1b[201~";
-
-std::int16_t Scan(int code) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(code * 256));
-}
-
-// Scan codes of the letter keys a-z, for Alt+letter.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                      36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                      31, 20, 22, 47, 17, 45, 21, 44};
-
-// Extended codes of Alt with the digit row ("1".."9", "0", "-", "=").
-int AltRowScan(char32_t cp) {
-  if (cp >= '1' && cp <= '9') return 0x78 + static_cast<int>(cp - '1');
-  if (cp == '0') return 0x81;
-  if (cp == '-') return 0x82;
-  if (cp == '=') return 0x83;
-  return 0;
-}
 
 // Editing and function keys of "CSI n ~" (xterm, VT220, rxvt, Linux console).
 struct TildeKey {
@@ -76,7 +71,8 @@ const std::array<TildeKey, 29> kTildeKeys = {{
     {32, keys::FunctionKey(8), kModShift},
     {33, keys::FunctionKey(9), kModShift},
     {34, keys::FunctionKey(10), kModShift},
-    {0, 0, 0},
+    // The kitty keyboard protocol's keypad centre.
+    {57427, keys::kKeypadCentre, 0},
 }};
 
 // Final bytes of "CSI 1 ; m X" and "SS3 X" that name a key.
@@ -131,89 +127,59 @@ char KeypadChar(char final) {
   }
 }
 
-InputEvent KeyEvent(std::int16_t key, std::uint8_t modifiers) {
-  InputEvent event;
-  event.kind = EventKind::Key;
-  event.key = key;
-  event.modifiers = modifiers;
-  return event;
-}
-
-// xterm's modifier parameter: 1 + Shift(1) + Alt(2) + Ctrl(4) (+ Meta(8), taken as Alt).
-std::uint8_t ModifierParameter(int value) {
-  if (value <= 1) return 0;
-  int bits = (value - 1) & 15;
-  std::uint8_t mods = 0;
-  if (bits & 1) mods |= kModShift;
-  if (bits & 2) mods |= kModAlt;
-  if (bits & 4) mods |= kModCtrl;
-  if (bits & 8) mods |= kModAlt;
-  return mods;
-}
-
-// The event for a character (Unicode) typed with the given modifiers. False when the
-// character has nothing to deliver (no code page 850 byte).
-bool CharacterEvent(char32_t cp, std::uint8_t mods, InputEvent& event) {
-  if (cp == '\r' || cp == '\n') {
-    event = KeyEvent(keys::kEnter, mods);
-  } else if (cp == '\t') {
-    event = (mods & kModShift) ? KeyEvent(keys::kShiftTab, mods) : KeyEvent(keys::kTab, mods);
-  } else if (cp == 0x1b) {
-    event = KeyEvent(keys::kEsc, mods);
-  } else if (cp == 0x7f || cp == 0x08) {
-    event = KeyEvent(keys::kBackspace, mods);
-  } else if (cp == 0) {
-    // Ctrl+Space and Ctrl+2 both send NUL.
-    event = KeyEvent(' ', mods | kModCtrl);
-  } else if (cp < 0x20) {
-    if (cp <= 26 && (mods & kModAlt)) {
-      event = KeyEvent(Scan(kLetterScan[cp - 1]), mods | kModCtrl);
-    } else {
-      event = KeyEvent(static_cast<std::int16_t>(cp), mods | kModCtrl);
-    }
-  } else if (cp >= 0x80 && cp < 0xA0) {
-    // A C1 code point comes from xterm's 8-bit meta on a control key (Alt+Esc is U+009B,
-    // not a CSI introducer).
-    return CharacterEvent(cp - 0x80, mods | kModAlt, event);
-  } else if (cp < 0x80) {
-    bool upper = cp >= 'A' && cp <= 'Z';
-    bool letter = upper || (cp >= 'a' && cp <= 'z');
-    char32_t lower = upper ? cp + 32 : cp;
-    if ((mods & kModAlt) && letter) {
-      std::uint8_t shift = (upper || (mods & kModShift)) ? kModShift : 0;
-      event = KeyEvent(Scan(kLetterScan[lower - 'a']),
-                       static_cast<std::uint8_t>((mods & (kModAlt | kModCtrl)) | shift));
-    } else if ((mods & kModAlt) && AltRowScan(cp) != 0) {
-      event = KeyEvent(Scan(AltRowScan(cp)), mods);
-    } else if ((mods & kModCtrl) && (letter || (cp >= '@' && cp <= '_'))) {
-      // What the terminal sends without modifyOtherKeys: the control byte.
-      return CharacterEvent(lower & 0x1f, mods & kModAlt, event);
-    } else {
-      // A printable character carries its own Shift.
-      event = KeyEvent(static_cast<std::int16_t>(cp), mods & ~kModShift);
-    }
-  } else {
-    std::uint8_t byte = UnicodeToCp850(cp);
-    if (byte == 0) return false;
-    event = KeyEvent(static_cast<std::int16_t>(byte), mods & ~kModShift);
-  }
-  return true;
-}
-
 Step Deliver(bool delivered, std::size_t length) {
   return {delivered ? Status::Event : Status::Swallow, length, 0};
 }
 
-// One character (ASCII, UTF-8, or a stray byte taken as Latin-1) at pos.
-Step ParseCharacter(std::string_view b, std::size_t pos, bool timedOut, std::uint8_t mods,
+// The eight-bit forms of the Alt letters the program uses: what xterm's default Alt (top
+// bit set) types for x, c, e and f, and for their capitals. None of them is written in the
+// suite's languages.
+bool EightBitAltLetter(char32_t cp) {
+  switch (cp) {
+    case U'\u00F8':  // ø: Alt+x
+    case U'\u00E3':  // ã: Alt+c
+    case U'\u00E5':  // å: Alt+e
+    case U'\u00E6':  // æ: Alt+f
+    case U'\u00D8':
+    case U'\u00C3':
+    case U'\u00C5':
+    case U'\u00C6':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The event for a character that arrived as text, with the eight-bit Alt letters read as
+// Alt keys where the options say so.
+bool TypedCharacter(char32_t cp, std::uint8_t mods, const KeyDecoderOptions& options,
+                    InputEvent& event) {
+  if (options.eightBitAlt && (mods & kModAlt) == 0 && EightBitAltLetter(cp)) {
+    return CharacterEvent(cp - 0x80, mods | kModAlt, event);
+  }
+  return CharacterEvent(cp, mods, event);
+}
+
+// One character at pos: ASCII; UTF-8, where a stray byte is taken as Latin-1; or in an
+// 8-bit charset one byte, unless a complete UTF-8 sequence starts there.
+Step ParseCharacter(std::string_view b, std::size_t pos, Context& ctx, std::uint8_t mods,
                     InputEvent& event) {
   auto lead = static_cast<std::uint8_t>(b[pos]);
-  std::size_t len = lead < 0x80             ? 1
-                    : (lead & 0xE0) == 0xC0 ? 2
+  const KeyDecoderOptions& options = ctx.options;
+  if (lead < 0x80) return Deliver(CharacterEvent(lead, mods, event), pos + 1);
+  if (options.charset != TerminalCharset::Utf8) {
+    char32_t cp = 0;
+    std::size_t len = CompleteUtf8Sequence(b.substr(pos), cp);
+    if (len == 0) {
+      cp = DecodeByte(lead, options.charset);
+      len = 1;
+    }
+    return Deliver(TypedCharacter(cp, mods, options, event), pos + len);
+  }
+  std::size_t len = (lead & 0xE0) == 0xC0   ? 2
                     : (lead & 0xF0) == 0xE0 ? 3
                     : (lead & 0xF8) == 0xF0 ? 4
                                             : 0;
-  if (len == 1) return Deliver(CharacterEvent(lead, mods, event), pos + 1);
   bool valid = len != 0;
   char32_t cp = len == 2 ? (lead & 0x1F) : len == 3 ? (lead & 0x0F) : (lead & 0x07);
   std::size_t have = std::min(len, b.size() - pos);
@@ -223,15 +189,15 @@ Step ParseCharacter(std::string_view b, std::size_t pos, bool timedOut, std::uin
     cp = (cp << 6) | (next & 0x3F);
   }
   if (valid && have < len) {
-    if (!timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
+    if (!ctx.timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
     valid = false;
   }
   // An 8-bit terminal (C locale) sends Latin-1 bytes.
-  if (!valid) return Deliver(CharacterEvent(lead, mods, event), pos + 1);
-  return Deliver(CharacterEvent(cp, mods, event), pos + len);
+  if (!valid) return Deliver(TypedCharacter(lead, mods, options, event), pos + 1);
+  return Deliver(TypedCharacter(cp, mods, options, event), pos + len);
 }
 
-std::string PasteText(std::string_view raw) {
+std::string PasteText(std::string_view raw, TerminalCharset charset) {
   // Terminals send line breaks in a paste as CR; the program's texts use CR LF.
   std::string text;
   text.reserve(raw.size());
@@ -244,17 +210,17 @@ std::string PasteText(std::string_view raw) {
       text += c;
     }
   }
-  return Utf8ToCp850(text);
+  return DecodeText(text, charset);
 }
 
-Step ParsePaste(std::string_view b, std::size_t start, bool timedOut, InputEvent& event) {
+Step ParsePaste(std::string_view b, std::size_t start, Context& ctx, InputEvent& event) {
   std::size_t end = b.find(kPasteEnd, start);
   std::size_t length = 0;
   std::string_view body;
   if (end != std::string_view::npos) {
     body = b.substr(start, end - start);
     length = end + kPasteEnd.size();
-  } else if (timedOut || b.size() - start > kMaxPaste) {
+  } else if (ctx.timedOut || b.size() - start > kMaxPaste) {
     body = b.substr(start);
     length = b.size();
   } else {
@@ -262,7 +228,7 @@ Step ParsePaste(std::string_view b, std::size_t start, bool timedOut, InputEvent
   }
   event = InputEvent{};
   event.kind = EventKind::Paste;
-  event.text = PasteText(body);
+  event.text = PasteText(body, ctx.options.charset);
   return Deliver(!event.text.empty(), length);
 }
 
@@ -292,19 +258,39 @@ Step MouseEvent(const std::vector<int>& p, char final, std::size_t length, Input
   return {Status::Event, length, 0};
 }
 
-Step DispatchCsi(std::string_view b, char prefix, const std::vector<int>& p, char final,
-                 std::size_t length, std::uint8_t extra, bool timedOut, InputEvent& event) {
+Step DispatchCsi(std::string_view b, char prefix, const CsiFields& fields, char final,
+                 std::size_t length, std::uint8_t extra, Context& ctx, InputEvent& event) {
+  std::vector<int> p;
+  p.reserve(fields.size());
+  for (const std::vector<int>& field : fields) p.push_back(field.front());
   auto param = [&p](std::size_t i) { return i < p.size() ? p[i] : 0; };
   if (prefix == '<') {
     if (final == 'M' || final == 'm') return MouseEvent(p, final, length, event);
     return {Status::Swallow, length, 0};
   }
+  if (prefix == '?' && final == 'u') {
+    // The answer to the kitty keyboard query: the flags in force.
+    ctx.keyboardReply = param(0);
+    return {Status::Swallow, length, 0};
+  }
   if (prefix != 0) return {Status::Swallow, length, 0};  // replies to queries we never send
+  if (final == 'u') {
+    // CSI code ; m u: the kitty keyboard protocol, and the fixterms form before it.
+    std::vector<InputEvent> events;
+    AppendKittyKeyEvents(fields, extra, events);
+    if (events.empty()) return {Status::Swallow, length, 0};
+    event = events.back();
+    events.pop_back();
+    for (InputEvent& e : events) ctx.more.push_back(std::move(e));
+    return {Status::Event, length, 0};
+  }
+  // A key's release in the kitty protocol's other forms (CSI 1;1:3A, CSI 15;1:3~).
+  if (KittyEventType(fields) == kKittyRelease) return {Status::Swallow, length, 0};
   if (final == 'M' && p.empty()) {
     // X10 mouse from terminals without SGR reports: three raw bytes follow, each 32 + value.
     if (b.size() < length + 3) {
-      return timedOut ? Step{Status::Swallow, b.size(), 0}
-                      : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
+      return ctx.timedOut ? Step{Status::Swallow, b.size(), 0}
+                          : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
     }
     auto value = [&b, length](std::size_t i) {
       return std::max(static_cast<int>(static_cast<std::uint8_t>(b[length + i])) - 32, 0);
@@ -324,7 +310,7 @@ Step DispatchCsi(std::string_view b, char prefix, const std::vector<int>& p, cha
     if (final == '^') mods |= kModCtrl;
     if (final == '@') mods |= kModCtrl | kModShift;
     if (final == '$') mods |= kModShift;
-    if (number == 200 && final == '~') return ParsePaste(b, length, timedOut, event);
+    if (number == 200 && final == '~') return ParsePaste(b, length, ctx, event);
     if (number == 27 && final == '~') {
       // modifyOtherKeys: CSI 27 ; m ; code ~
       auto code = static_cast<char32_t>(param(2));
@@ -338,11 +324,6 @@ Step DispatchCsi(std::string_view b, char prefix, const std::vector<int>& p, cha
     }
     return {Status::Swallow, length, 0};
   }
-  if (final == 'u') {
-    // CSI code ; m u, the fixterms / kitty form of the same idea.
-    auto code = static_cast<char32_t>(param(0));
-    return Deliver(CharacterEvent(code, ModifierParameter(param(1)) | extra, event), length);
-  }
   for (const FinalKey& k : kFinalKeys) {
     if (k.final == final && k.key != 0) {
       std::uint8_t mods = (p.size() >= 2 ? ModifierParameter(p[1]) : 0) | extra | k.modifiers;
@@ -355,11 +336,11 @@ Step DispatchCsi(std::string_view b, char prefix, const std::vector<int>& p, cha
 
 // The caller has read ESC [ (and an optional extra ESC for Alt): start is the first byte
 // after the "[".
-Step ParseCsi(std::string_view b, std::size_t start, std::uint8_t extra, bool timedOut,
+Step ParseCsi(std::string_view b, std::size_t start, std::uint8_t extra, Context& ctx,
               InputEvent& event) {
   std::size_t i = start;
   if (i >= b.size()) {
-    if (!timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
+    if (!ctx.timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
     // Nothing followed: Alt+[ typed with metaSendsEscape.
     if (extra == 0) return Deliver(CharacterEvent('[', kModAlt, event), i);
     return {Status::Swallow, i, 0};
@@ -367,8 +348,8 @@ Step ParseCsi(std::string_view b, std::size_t start, std::uint8_t extra, bool ti
   if (b[i] == '[') {
     // Linux console: F1-F5 as CSI [ A..E.
     if (i + 1 >= b.size()) {
-      return timedOut ? Step{Status::Swallow, b.size(), 0}
-                      : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
+      return ctx.timedOut ? Step{Status::Swallow, b.size(), 0}
+                          : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
     }
     char f = b[i + 1];
     if (f >= 'A' && f <= 'E') {
@@ -379,20 +360,30 @@ Step ParseCsi(std::string_view b, std::size_t start, std::uint8_t extra, bool ti
   }
   char prefix = 0;
   if (b[i] == '<' || b[i] == '=' || b[i] == '>' || b[i] == '?') prefix = b[i++];
-  std::vector<int> params;
+  CsiFields fields;
   int value = 0;
   bool any = false;
   bool intermediate = false;
+  // Numbers are collected into fields (";") and their sub-values (":").
+  auto store = [&fields, &value](bool newField) {
+    if (newField || fields.empty()) {
+      fields.push_back({value});
+    } else {
+      fields.back().push_back(value);
+    }
+    value = 0;
+  };
+  bool nextIsField = true;
   for (; i < b.size(); ++i) {
     auto c = static_cast<unsigned char>(b[i]);
     if (c >= '0' && c <= '9') {
       value = std::min(value * 10 + (c - '0'), 100000);
       any = true;
     } else if (c == ';' || c == ':') {
-      params.push_back(value);
-      value = 0;
+      store(nextIsField);
+      nextIsField = c == ';';
       any = true;
-    } else if (c == '$' && prefix == 0 && !intermediate && params.empty()) {
+    } else if (c == '$' && prefix == 0 && !intermediate && fields.empty()) {
       break;  // rxvt's Shift+key final
     } else if (c >= 0x20 && c <= 0x2F) {
       intermediate = true;
@@ -405,16 +396,16 @@ Step ParseCsi(std::string_view b, std::size_t start, std::uint8_t extra, bool ti
     if (i - start > kMaxSequence) return {Status::Swallow, i + 1, 0};
   }
   if (i >= b.size()) {
-    return timedOut ? Step{Status::Swallow, b.size(), 0}
-                    : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
+    return ctx.timedOut ? Step{Status::Swallow, b.size(), 0}
+                        : Step{Status::Incomplete, 0, kSequenceTimeoutMs};
   }
-  if (any) params.push_back(value);
+  if (any) store(nextIsField);
   if (intermediate) return {Status::Swallow, i + 1, 0};
-  return DispatchCsi(b, prefix, params, b[i], i + 1, extra, timedOut, event);
+  return DispatchCsi(b, prefix, fields, b[i], i + 1, extra, ctx, event);
 }
 
 // The caller has read ESC O: start is the first byte after the "O".
-Step ParseSs3(std::string_view b, std::size_t start, std::uint8_t extra, bool timedOut,
+Step ParseSs3(std::string_view b, std::size_t start, std::uint8_t extra, Context& ctx,
               InputEvent& event) {
   std::size_t i = start;
   int modifier = 0;
@@ -423,7 +414,7 @@ Step ParseSs3(std::string_view b, std::size_t start, std::uint8_t extra, bool ti
     ++i;
   }
   if (i >= b.size()) {
-    if (!timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
+    if (!ctx.timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
     if (i == start && extra == 0) return Deliver(CharacterEvent('O', kModAlt, event), i);
     return {Status::Swallow, i, 0};
   }
@@ -445,27 +436,28 @@ Step ParseSs3(std::string_view b, std::size_t start, std::uint8_t extra, bool ti
   return {Status::Swallow, (c >= 0x20 && c < 0x7f) ? i + 1 : i, 0};
 }
 
-Step ParseOne(std::string_view b, bool timedOut, int escDelayMs, InputEvent& event) {
-  if (b[0] != '\x1b') return ParseCharacter(b, 0, timedOut, 0, event);
+Step ParseOne(std::string_view b, Context& ctx, InputEvent& event) {
+  int escDelayMs = ctx.options.escDelayMs;
+  if (b[0] != '\x1b') return ParseCharacter(b, 0, ctx, 0, event);
   if (b.size() == 1) {
-    if (!timedOut) return {Status::Incomplete, 0, escDelayMs};
+    if (!ctx.timedOut) return {Status::Incomplete, 0, escDelayMs};
     event = KeyEvent(keys::kEsc, 0);
     return {Status::Event, 1, 0};
   }
-  if (b[1] == '[') return ParseCsi(b, 2, 0, timedOut, event);
-  if (b[1] == 'O') return ParseSs3(b, 2, 0, timedOut, event);
+  if (b[1] == '[') return ParseCsi(b, 2, 0, ctx, event);
+  if (b[1] == 'O') return ParseSs3(b, 2, 0, ctx, event);
   if (b[1] == '\x1b') {
     // ESC ESC [ ... is an Alt+key from terminals that prefix whole sequences.
-    if (b.size() == 2 && !timedOut) return {Status::Incomplete, 0, escDelayMs};
-    if (b.size() > 2 && b[2] == '[') return ParseCsi(b, 3, kModAlt, timedOut, event);
-    if (b.size() > 2 && b[2] == 'O') return ParseSs3(b, 3, kModAlt, timedOut, event);
+    if (b.size() == 2 && !ctx.timedOut) return {Status::Incomplete, 0, escDelayMs};
+    if (b.size() > 2 && b[2] == '[') return ParseCsi(b, 3, kModAlt, ctx, event);
+    if (b.size() > 2 && b[2] == 'O') return ParseSs3(b, 3, kModAlt, ctx, event);
     // Otherwise two Esc presses that arrived together (a quick double Esc, a slow link):
     // deliver the first; the second is decoded on its own. Alt+Esc means nothing here.
     event = KeyEvent(keys::kEsc, 0);
     return {Status::Event, 1, 0};
   }
   // ESC + character: Alt held (metaSendsEscape, tmux).
-  return ParseCharacter(b, 1, timedOut, kModAlt, event);
+  return ParseCharacter(b, 1, ctx, kModAlt, event);
 }
 
 }  // namespace
@@ -480,22 +472,30 @@ int EscDelayMilliseconds(const Environment& env) {
   return std::min(value, 5000);
 }
 
-KeyDecoder::KeyDecoder(int escDelayMs) : escDelayMs_(std::clamp(escDelayMs, 0, 5000)) {}
+KeyDecoder::KeyDecoder(int escDelayMs) : KeyDecoder(KeyDecoderOptions{escDelayMs}) {}
+
+KeyDecoder::KeyDecoder(const KeyDecoderOptions& options) : options_(options) {
+  options_.escDelayMs = std::clamp(options.escDelayMs, 0, 5000);
+}
 
 void KeyDecoder::Decode(bool timedOut) {
   std::size_t used = 0;
   pendingWaitMs_ = -1;
+  Context ctx{options_, timedOut, {}, -1};
   while (used < buffer_.size()) {
     InputEvent event;
-    Step step = ParseOne(std::string_view(buffer_).substr(used), timedOut, escDelayMs_, event);
+    Step step = ParseOne(std::string_view(buffer_).substr(used), ctx, event);
     if (step.status == Status::Incomplete) {
       pendingWaitMs_ = step.waitMs;
       break;
     }
+    for (InputEvent& more : ctx.more) ready_.push_back(std::move(more));
+    ctx.more.clear();
     if (step.status == Status::Event) ready_.push_back(std::move(event));
     used += std::max<std::size_t>(step.length, 1);
   }
   buffer_.erase(0, used);
+  if (ctx.keyboardReply >= 0) keyboardReply_ = ctx.keyboardReply;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
@@ -522,8 +522,14 @@ int KeyDecoder::MillisecondsUntilDeadline(std::int64_t nowMs) const {
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, kPasteTimeoutMs));
 }
 
-std::vector<InputEvent> DecodeAll(std::string_view bytes) {
-  KeyDecoder decoder;
+int KeyDecoder::TakeKeyboardFlagsReply() {
+  int reply = keyboardReply_;
+  keyboardReply_ = -1;
+  return reply;
+}
+
+std::vector<InputEvent> DecodeAll(std::string_view bytes, const KeyDecoderOptions& options) {
+  KeyDecoder decoder(options);
   decoder.Feed(bytes, 0);
   std::vector<InputEvent> events;
   InputEvent event;

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/terminal_charset.h"
 
 namespace zt {
 
@@ -27,9 +28,21 @@ constexpr int kPasteTimeoutMs = 2000;
 // number; capped at 5000.
 int EscDelayMilliseconds(const Environment& env);
 
+struct KeyDecoderOptions {
+  int escDelayMs = kDefaultEscDelayMs;
+  // What bytes above 127 mean: UTF-8, or one character each in an 8-bit charset (where a
+  // complete UTF-8 sequence is still read as UTF-8).
+  TerminalCharset charset = TerminalCharset::Utf8;
+  // Read the eight-bit forms of the Alt letters the program uses (xterm's default Alt
+  // sets the top bit: Alt+x types "ø") as those Alt keys: ø x, ã c, å e, æ f, and their
+  // capitals. For terminals whose Alt could not be switched to send Esc prefixes.
+  bool eightBitAlt = false;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs);
+  explicit KeyDecoder(const KeyDecoderOptions& options);
 
   // Bytes read from the terminal at nowMs (any monotonic millisecond clock).
   void Feed(std::string_view bytes, std::int64_t nowMs);
@@ -43,11 +56,15 @@ class KeyDecoder {
   bool HasEvent() const { return !ready_.empty(); }
   // Bytes held back because they may be the start of a longer sequence.
   std::size_t PendingBytes() const { return buffer_.size(); }
+  // The flags of the terminal's latest answer to the kitty keyboard query (CSI ? flags u),
+  // once; -1 when none came since the last call.
+  int TakeKeyboardFlagsReply();
 
  private:
   void Decode(bool timedOut);
 
-  int escDelayMs_;
+  KeyDecoderOptions options_;
+  int keyboardReply_ = -1;
   std::string buffer_;
   std::int64_t lastInputMs_ = 0;
   int pendingWaitMs_ = -1;  // wait that applies to buffer_, -1 when it is empty
@@ -56,6 +73,6 @@ class KeyDecoder {
 
 // Decodes a complete byte string, deciding any unfinished tail as timed out. For tests and
 // tools.
-std::vector<InputEvent> DecodeAll(std::string_view bytes);
+std::vector<InputEvent> DecodeAll(std::string_view bytes, const KeyDecoderOptions& options = {});
 
 }  // namespace zt

@@ -7,8 +7,8 @@ namespace zt {
 
 namespace {
 
-// How long a composed Alt+keypad character waits for a further digit: a terminal reports
-// no Alt release, so a pause ends the composition.
+// How long a composed Alt+keypad character waits for a further digit where the console
+// reports no Alt release: a pause ends the composition.
 constexpr int kAltKeypadPauseMs = 1000;
 
 // The digit an Alt+keypad key stands for, or -1.
@@ -53,22 +53,39 @@ bool NextEvent(Runtime& rt, InputEvent& event) {
   return rt.console.PollEvent(event);
 }
 
+// Where the console reports no Alt release, a composition also ends with its third digit
+// (its fourth after a leading 0, as in 0130): codes go up to 255, so a further digit begins
+// the next character, and Alt+1,3,0 keyed twice in quick succession gives 130 twice.
+bool CompositionComplete(int digits, int firstDigit) {
+  return digits >= (firstDigit == 0 ? 4 : 3);
+}
+
 // Collects Alt+keypad digits starting with event and replaces event by the composed
-// character (the number mod 256). The key that ends the composition is kept for the next
-// ReadKey.
+// character (the number mod 256). The composition lasts while Alt is held where the console
+// reports its release, else until a pause or a complete code. The key that ends it is kept
+// for the next ReadKey.
 void ComposeAltKeypad(Runtime& rt, InputEvent& event) {
+  const bool releaseReported = rt.screen.modifierKeysReported;
+  const int firstDigit = KeypadDigit(event.key);
   int value = 0;
+  int digits = 0;
+  InputEvent current = event;
   for (;;) {
-    value = (value * 10 + KeypadDigit(event.key)) % 256;
-    InputEvent next;
-    bool found = NextEvent(rt, next);
-    if (!found && rt.console.WaitForInput(kAltKeypadPauseMs)) found = NextEvent(rt, next);
-    if (!found) break;
-    if (!IsAltKeypad(next)) {
-      rt.screen.heldEvent = next;
+    if (IsAltKeypad(current)) {
+      value = (value * 10 + KeypadDigit(current.key)) % 256;
+      ++digits;
+      if (!releaseReported && CompositionComplete(digits, firstDigit)) break;
+    } else if (current.kind == EventKind::Modifiers) {
+      if ((current.modifiers & kModAlt) == 0) break;  // Alt let go: the character is done
+    } else {
+      rt.screen.heldEvent = current;
       break;
     }
-    event = next;
+    bool found = NextEvent(rt, current);
+    if (!found && rt.console.WaitForInput(releaseReported ? -1 : kAltKeypadPauseMs)) {
+      found = NextEvent(rt, current);
+    }
+    if (!found) break;
   }
   event = InputEvent{};
   event.kind = EventKind::Key;
@@ -155,6 +172,9 @@ void ReadKey(Runtime& rt, std::int16_t& key, std::int16_t& button, std::int16_t&
     case EventKind::MouseMove:
       state.mouseRow = static_cast<std::int16_t>(event.row);
       state.mouseColumn = static_cast<std::int16_t>(event.column);
+      break;
+    case EventKind::Modifiers:
+      state.modifierKeysReported = true;
       break;
     case EventKind::Resize:
       break;

@@ -55,6 +55,9 @@ struct ScreenState {
   std::string pastedText;
   // An event read while composing an Alt+keypad character, handed out by the next ReadKey.
   std::optional<InputEvent> heldEvent;
+  // The console reports modifier keys pressed and let go on their own (a terminal with key
+  // release events): an Alt+keypad character then ends when Alt is let go.
+  bool modifierKeysReported = false;
   // Whether the latest ReadKey found any input event (WaitKey waits only when not).
   bool lastReadFoundEvent = false;
 

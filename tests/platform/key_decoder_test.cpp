@@ -355,16 +355,48 @@ namespace {
 // Random terminal noise, rich in ESC, "[", digits and UTF-8 lead bytes, fed in random
 // chunks at random times: the decoder never stalls, never holds more than a sequence's
 // worth of bytes, and never delivers an empty key.
+TEST(KeyDecoderTest, KeysDecodedPerCharset) {
+  struct Case {
+    TerminalCharset charset;
+    std::string bytes;
+    std::vector<std::int16_t> keys;
+  };
+  const Case cases[] = {
+      {TerminalCharset::Latin1, "\xE9\xE7", {0x82, 0x87}},  // at once: no wait for a UTF-8 tail
+      {TerminalCharset::Latin9, "\xA4", {0xD5}},            // the euro sign
+      {TerminalCharset::Ascii, "\xC3\xA9", {0x82}},  // UTF-8 under C: one character, no stray "Ã©"
+      {TerminalCharset::Ascii, "\xF1", {0xA4}},      // ñ from an 8-bit xterm
+      {TerminalCharset::Utf8, "\xC3\xA9", {0x82}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoderOptions options;
+    options.charset = c.charset;
+    KeyDecoder decoder(options);
+    decoder.Feed(c.bytes, 0);
+    std::vector<std::int16_t> got;
+    InputEvent event;
+    while (decoder.Next(event, 0)) got.push_back(event.key);  // no time passes
+    EXPECT_EQ(got, c.keys) << static_cast<int>(c.charset);
+  }
+}
+
 TEST(KeyDecoderTest, RandomInputIsAlwaysConsumed) {
   using namespace std::string_view_literals;
-  const std::string alphabet("\x1b[O;<~0123456789ABCDHPZmMu$^\xc3\xa9\xe2\x82\x00\x7f\r\n\t\x9b"sv);
+  const std::string alphabet(
+      "\x1b[O;<~0123456789ABCDHPZmMu$^\xc3\xa9\xe2\x82\x00\x7f\r\n\t\x9b:?>\xb8\xf8\xe3"sv);
   std::uint64_t state = 12345;
   auto next = [&state](std::uint64_t bound) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return (state >> 33) % bound;
   };
-  for (int round = 0; round < 300; ++round) {
-    KeyDecoder decoder(25);
+  // Every charset, with and without the eight-bit Alt letters.
+  std::vector<KeyDecoderOptions> optionSets;
+  for (TerminalCharset charset : {TerminalCharset::Utf8, TerminalCharset::Latin1,
+                                  TerminalCharset::Latin9, TerminalCharset::Ascii}) {
+    for (bool eightBitAlt : {false, true}) optionSets.push_back({25, charset, eightBitAlt});
+  }
+  for (int round = 0; round < 400; ++round) {
+    KeyDecoder decoder(optionSets[static_cast<std::size_t>(round) % optionSets.size()]);
     std::int64_t now = 0;
     for (int chunk = 0; chunk < 20; ++chunk) {
       std::string bytes;

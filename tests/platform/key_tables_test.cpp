@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/key_decoder.h"
 #include "platform/keycodes.h"
+#include "platform/terminal_charset.h"
 
 namespace zt {
 namespace {
@@ -296,6 +297,87 @@ TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
     }
   }
   EXPECT_GT(rows, 1000);
+}
+
+// The rows of a recorded table, as (key name, bytes).
+std::vector<std::pair<std::string, std::string>> TableRows(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> cols;
+    std::istringstream fields(line);
+    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
+    if (cols.size() < 3 || cols[2].empty()) continue;
+    rows.emplace_back(cols[0], FromHex(cols[2]));
+  }
+  return rows;
+}
+
+// Where the terminal's Alt could not be switched to Esc prefixes (xterm running tmux), the
+// eight-bit forms of Alt+X, Alt+C, Alt+E and Alt+F are read as those keys; every other row
+// of the tables decodes as without the setting, the suite's accented letters included.
+TEST(KeyTablesTest, EightBitAltLettersWithTheRecordedTables) {
+  std::filesystem::path folder = TablesFolder();
+  if (folder.empty() || !std::filesystem::is_directory(folder)) {
+    GTEST_SKIP() << "recorded key tables not found (ZT_SOURCE_DIR/../shared/keys)";
+  }
+  const std::map<std::string, InputEvent> altLetters = {
+      {"Alt+x", Key(keys::kAltX, A)},
+      {"Alt+c", Key(keys::kAltC, A)},
+      {"Alt+e", Key(keys::kAltE, A)},
+      {"Alt+f", Key(keys::kAltF, A)},
+      {"Alt+E (Alt+Shift+e)", Key(keys::kAltE, A | S)},
+  };
+  struct Table {
+    const char* file;
+    TerminalCharset charset;
+    std::size_t altRows;  // rows of Alt letters the table holds
+  };
+  const Table tables[] = {
+      {"xterm-tmux.tsv", TerminalCharset::Utf8, 3},
+      {"xterm-default.tsv", TerminalCharset::Utf8, 5},
+      {"xterm-c-locale.tsv", TerminalCharset::Ascii, 5},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.file);
+    KeyDecoderOptions plain;
+    plain.charset = table.charset;
+    KeyDecoderOptions eightBit = plain;
+    eightBit.eightBitAlt = true;
+    std::size_t altRows = 0;
+    for (const auto& [name, bytes] : TableRows(folder / table.file)) {
+      std::vector<InputEvent> got = DecodeAll(bytes, eightBit);
+      if (auto alt = altLetters.find(name); alt != altLetters.end() && bytes[0] != '\x1b') {
+        EXPECT_EQ(got, std::vector<InputEvent>{alt->second}) << name << " " << Show(got);
+        ++altRows;
+      } else {
+        EXPECT_EQ(got, DecodeAll(bytes, plain)) << name << " " << Show(got);
+      }
+      if (StartsWith(name, "text: ") && Utf8ToCp850(name.substr(6)).size() == 1) {
+        std::string text = name.substr(6);
+        ASSERT_EQ(got.size(), 1u) << name;
+        EXPECT_EQ(got[0], Key(static_cast<std::uint8_t>(Utf8ToCp850(text)[0]))) << name;
+      }
+    }
+    EXPECT_EQ(altRows, table.altRows);
+  }
+  // The letters themselves, typed, are Alt keys only with the setting.
+  KeyDecoderOptions eightBit;
+  eightBit.eightBitAlt = true;
+  EXPECT_EQ(DecodeAll("\xc3\xb8", eightBit), std::vector<InputEvent>{Key(keys::kAltX, A)});
+  EXPECT_EQ(DecodeAll("\xc3\x98", eightBit), std::vector<InputEvent>{Key(keys::kAltX, A | S)});
+  EXPECT_EQ(DecodeAll("\xc3\xb8"), std::vector<InputEvent>{Key(UnicodeToCp850(U'\u00F8'))});
+  // Letters of the suite's languages never are.
+  for (const char* letter : {"\xc3\xa0", "\xc3\xa9", "\xc3\xa8", "\xc3\xad", "\xc3\xaf", "\xc3\xb2",
+                             "\xc3\xb3", "\xc3\xba", "\xc3\xbc", "\xc3\xa7", "\xc3\xb1", "\xc2\xb7",
+                             "\xc3\x87", "\xc3\x91", "\xc3\xa1"}) {
+    std::vector<InputEvent> got = DecodeAll(letter, eightBit);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].modifiers, 0) << letter;
+    EXPECT_EQ(got[0], DecodeAll(letter)[0]) << letter;
+  }
 }
 
 }  // namespace

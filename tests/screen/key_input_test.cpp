@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_decoder.h"
 #include "platform/keycodes.h"
 #include "screen_fixture.h"
 
@@ -95,7 +96,15 @@ TEST_F(KeyInputTest, ReadKeyNeverBlocks) {
   EXPECT_EQ(console.ExhaustedWaits(), 0);
 }
 
-TEST_F(KeyInputTest, AltKeypadComposesCharacters) {
+InputEvent AltKey(bool held) {
+  InputEvent event;
+  event.kind = EventKind::Modifiers;
+  event.modifiers = held ? kModAlt : 0;
+  return event;
+}
+
+// Alt pressed, the keypad keys, Alt let go: as on a console that reports key releases.
+TEST_F(KeyInputTest, AltKeypadComposesCharactersUntilAltIsLetGo) {
   struct Case {
     std::vector<std::int16_t> keypad;
     std::int16_t expected;
@@ -105,10 +114,73 @@ TEST_F(KeyInputTest, AltKeypadComposesCharacters) {
       {{keys::kPgDn, keys::kInsert, keys::kInsert}, 44},
       {{keys::kHome, keys::kKeypadCentre}, 75},
       {{keys::kDown, keys::kLeft, keys::kRight, keys::kUp, keys::kPgUp}, 24689 % 256},
+      {{keys::kInsert, keys::kEnd, keys::kPgDn, keys::kInsert}, 130},
+  };
+  for (const Case& c : cases) {
+    console.PushEvent(AltKey(true));
+    for (std::int16_t k : c.keypad) console.PushKey(k, kModAlt);
+    console.PushEvent(AltKey(false));
+    EXPECT_EQ(ReadOnce(rt).key, 0);  // Alt on its own delivers nothing
+    EXPECT_EQ(ReadOnce(rt).key, c.expected);
+    EXPECT_EQ(console.PendingEvents(), 0u);
+  }
+  EXPECT_TRUE(rt.screen.modifierKeysReported);
+  // Two compositions in a row, each ended by letting Alt go.
+  for (int i = 0; i < 2; ++i) {
+    console.PushEvent(AltKey(true));
+    for (std::int16_t k : {keys::kEnd, keys::kPgDn, keys::kInsert}) console.PushKey(k, kModAlt);
+    console.PushEvent(AltKey(false));
+  }
+  EXPECT_EQ(ReadOnce(rt).key, 0);
+  EXPECT_EQ(ReadOnce(rt).key, 130);
+  EXPECT_EQ(ReadOnce(rt).key, 0);
+  EXPECT_EQ(ReadOnce(rt).key, 130);
+  EXPECT_EQ(console.ExhaustedWaits(), 0);
+}
+
+// What a terminal speaking the kitty keyboard protocol sends for Alt held, keypad 1, 3, 0
+// (each pressed and released, NumLock on and off) and Alt let go, twice, then a key.
+TEST_F(KeyInputTest, KittyReportsComposeUntilTheAltRelease) {
+  std::string bytes;
+  for (int i = 0; i < 2; ++i) {
+    bytes += "\x1b[57443;3u";                                // Alt pressed
+    bytes += "\x1b[57400;131u\x1b[57400;131:3u";             // KP_1 (NumLock on), released
+    bytes += "\x1b[57422;3u\x1b[57422;3:2u\x1b[57422;3:3u";  // KP_PAGE_DOWN (3), repeat
+    bytes += "\x1b[57399;3u\x1b[57399;3:3u";                 // KP_0
+    bytes += "\x1b[57443;1:3u";                              // Alt let go
+  }
+  bytes += "\x1b[120;;120u";  // x
+  for (const InputEvent& event : DecodeAll(bytes)) console.PushEvent(event);
+  std::vector<std::int16_t> keys;
+  for (int i = 0; i < 8 && console.PendingEvents() > 0; ++i) {
+    std::int16_t key = ReadOnce(rt).key;
+    if (key != 0) keys.push_back(key);
+  }
+  // The repeat of the 3 is a second 3: 1, 3, 3, 0 is 1330 mod 256.
+  EXPECT_EQ(keys, (std::vector<std::int16_t>{1330 % 256, 1330 % 256, 'x'}));
+  EXPECT_EQ(console.ExhaustedWaits(), 0);
+}
+
+// Without Alt releases a pause, another key, or a complete code (three digits, four after
+// a leading 0) ends a composition.
+TEST_F(KeyInputTest, AltKeypadWithoutReleasesEndsWithTheCode) {
+  struct Case {
+    std::vector<std::int16_t> keypad;
+    std::vector<std::int16_t> expected;
+  };
+  const Case cases[] = {
+      {{keys::kEnd, keys::kPgDn, keys::kInsert}, {130}},
+      {{keys::kPgDn, keys::kInsert, keys::kInsert}, {44}},
+      {{keys::kHome, keys::kKeypadCentre}, {75}},
+      {{keys::kInsert, keys::kEnd, keys::kPgDn, keys::kInsert}, {130}},
+      // Alt+1,3,0 twice: two characters, not 130130 mod 256.
+      {{keys::kEnd, keys::kPgDn, keys::kInsert, keys::kEnd, keys::kPgDn, keys::kInsert},
+       {130, 130}},
+      {{keys::kDown, keys::kLeft, keys::kRight, keys::kUp, keys::kPgUp}, {246, 89}},
   };
   for (const Case& c : cases) {
     for (std::int16_t k : c.keypad) console.PushKey(k, kModAlt);
-    EXPECT_EQ(ReadOnce(rt).key, c.expected);
+    for (std::int16_t expected : c.expected) EXPECT_EQ(ReadOnce(rt).key, expected);
     EXPECT_EQ(console.PendingEvents(), 0u);
   }
   EXPECT_EQ(console.ExhaustedWaits(), 0);
