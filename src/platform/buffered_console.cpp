@@ -46,8 +46,7 @@ void BufferedConsole::WriteCell(int row, int column, Cell cell) {
   if (OnScreen(row, column)) cells_[row - 1][column - 1] = cell;
 }
 
-void BufferedConsole::ScrollRect(int top, int left, int bottom, int right, int lines,
-                                 Cell fill) {
+void BufferedConsole::ScrollRect(int top, int left, int bottom, int right, int lines, Cell fill) {
   top = std::max(top, 1);
   left = std::max(left, 1);
   bottom = std::min(bottom, kRows);
@@ -70,6 +69,12 @@ void BufferedConsole::Clear() {
   for (auto& row : cells_) row.fill(Cell{' ', attribute_});
   cursorRow_ = 1;
   cursorColumn_ = 1;
+}
+
+void BufferedConsole::SetNewestWindow(int top, int bottom) {
+  bool none = top <= 0 && bottom <= 0;
+  newestWindowTop_ = none ? 0 : std::clamp(std::min(top, bottom), 1, kRows);
+  newestWindowBottom_ = none ? 0 : std::clamp(std::max(top, bottom), 1, kRows);
 }
 
 std::string BufferedConsole::RowText(int row) const {

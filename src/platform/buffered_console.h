@@ -29,6 +29,9 @@ class BufferedConsole : public Console {
   void WriteCell(int row, int column, Cell cell) override;
   void ScrollRect(int top, int left, int bottom, int right, int lines, Cell fill) override;
   void Clear() override;
+  void SetNewestWindow(int top, int bottom) override;
+  int NewestWindowTop() const { return newestWindowTop_; }
+  int NewestWindowBottom() const { return newestWindowBottom_; }
 
   // The text of one row (80 code page 850 bytes), for tests and diagnostics.
   std::string RowText(int row) const;
@@ -46,6 +49,8 @@ class BufferedConsole : public Console {
   bool cursorVisible_ = true;
   int cursorHeight_ = 50;
   Attribute attribute_ = 0x07;
+  int newestWindowTop_ = 0;
+  int newestWindowBottom_ = 0;
 };
 
 }  // namespace zt

@@ -81,6 +81,10 @@ class Console {
   virtual void ScrollRect(int top, int left, int bottom, int right, int lines, Cell fill) = 0;
   // Fills the screen with blanks in the current attribute; the cursor goes to 1,1.
   virtual void Clear() = 0;
+  // The rows of the window opened last and not yet closed (0, 0 when there is none), so a
+  // terminal that shows only part of the screen keeps it in sight. Drawing does not
+  // depend on it.
+  virtual void SetNewestWindow(int top, int bottom) = 0;
 
   // Takes the next input event without waiting. False when none is waiting.
   virtual bool PollEvent(InputEvent& event) = 0;

@@ -160,6 +160,7 @@ void OpenWindow(Runtime& rt, std::int16_t top, std::int16_t left, std::int16_t b
   }
   state.currentWindow = entry.window;
   if (state.windowDepth < std::numeric_limits<std::int16_t>::max()) ++state.windowDepth;
+  console.SetNewestWindow(top, bottom);
 }
 
 void CloseWindow(Runtime& rt) {
@@ -176,6 +177,11 @@ void CloseWindow(Runtime& rt) {
 
   if (state.windowDepth > std::numeric_limits<std::int16_t>::min()) --state.windowDepth;
   state.currentWindow = entry->previous;
+  if (state.windowDepth > 0) {
+    console.SetNewestWindow(state.currentWindow.top, state.currentWindow.bottom);
+  } else {
+    console.SetNewestWindow(0, 0);
+  }
   const WindowRect& window = entry->window;
   std::size_t index = 0;
   for (int row = window.top; row <= window.bottom; ++row) {

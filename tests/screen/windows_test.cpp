@@ -317,6 +317,29 @@ TEST_F(WindowsTest, QueriesFollowTheInnermostWindow) {
   EXPECT_EQ(WindowLastColumn(rt), 80);
 }
 
+// The console is told where the newest window is, so a terminal showing fewer rows than
+// the screen keeps it in sight.
+TEST_F(WindowsTest, ConsoleKnowsTheNewestWindowsRows) {
+  auto rows = [&] { return std::pair{console.NewestWindowTop(), console.NewestWindowBottom()}; };
+  EXPECT_EQ(rows(), (std::pair{0, 0}));
+  OpenWindow(rt, 4, 10, 20, 70);
+  EXPECT_EQ(rows(), (std::pair{4, 20}));
+  OpenWindow(rt, 23, 1, 25, 26);  // the calculator's place
+  EXPECT_EQ(rows(), (std::pair{23, 25}));
+  OpenWindow(rt, 0, 1, 26, 80);  // off the screen: ignored
+  EXPECT_EQ(rows(), (std::pair{23, 25}));
+  OpenWindow(rt, 12, 5, 9, 30);  // corners in any order
+  EXPECT_EQ(rows(), (std::pair{9, 12}));
+  CloseWindow(rt);
+  EXPECT_EQ(rows(), (std::pair{23, 25}));
+  CloseWindow(rt);
+  EXPECT_EQ(rows(), (std::pair{4, 20}));
+  CloseWindow(rt);
+  EXPECT_EQ(rows(), (std::pair{0, 0}));
+  CloseWindow(rt);  // nothing left to close
+  EXPECT_EQ(rows(), (std::pair{0, 0}));
+}
+
 TEST_F(WindowsTest, ScrollRegionMovesTheInsideOnly) {
   FillPattern();
   const auto before = Snapshot();
