@@ -13,28 +13,41 @@
 
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
+#include "platform/kitty_keys.h"
+#include "platform/terminal_view.h"
 
 namespace zt {
 namespace {
 
 // Alternate screen, xterm's metaSendsEscape saved and switched on (so Alt+letter arrives as
 // ESC + letter), bracketed paste, no autowrap (writing the last column must not scroll).
-constexpr std::string_view kEnterModes =
-    "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?2004h\x1b[?7l\x1b[0m\x1b[2J";
+// The first frame clears the screen itself.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?2004h\x1b[?7l";
 // Everything kEnterModes and the drawing changed, undone; the alternate screen is left last
 // so the shell's screen comes back with its cursor.
 constexpr std::string_view kRestoreModes =
     "\x1b[?1000l\x1b[?1006l\x1b[?2004l\x1b[?1036r\x1b[0 q\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
+
+// The kitty keyboard protocol: the query (answered with CSI ? flags u by terminals that
+// speak it), the push of the program's flags, and the pop that gives the terminal's back.
+constexpr std::string_view kKeyboardQuery = "\x1b[?u";
+constexpr std::string_view kKeyboardPop = "\x1b[<u";
+std::string KeyboardPush() {
+  return "\x1b[>" + std::to_string(kKittyKeyboardFlags) + "u";
+}
 
 // The only process-wide state of the console: what a signal handler needs to put the
 // terminal back, prepared while a console that handles signals is active. A handler can
 // only reach it through a static.
 struct SignalRestore {
   volatile sig_atomic_t armed = 0;
+  volatile sig_atomic_t keyboardPushed = 0;  // pop the keyboard flags first
   int fd = -1;
   termios saved{};
   termios raw{};
   int wakeFd = -1;
+  char sequence[160] = {};  // the console's restore sequence
+  std::size_t sequenceLength = 0;
 };
 SignalRestore gRestore;
 
@@ -53,7 +66,12 @@ struct sigaction gPrevious[sizeof(kFatalSignals) / sizeof(int) + 2];
 void RestoreFromSignal() {
   if (!gRestore.armed) return;
   gRestore.armed = 0;
-  ssize_t ignored = write(gRestore.fd, kRestoreModes.data(), kRestoreModes.size());
+  ssize_t ignored = 0;
+  if (gRestore.keyboardPushed) {
+    gRestore.keyboardPushed = 0;
+    ignored = write(gRestore.fd, kKeyboardPop.data(), kKeyboardPop.size());
+  }
+  ignored = write(gRestore.fd, gRestore.sequence, gRestore.sequenceLength);
   (void)ignored;
   tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
 }
@@ -135,10 +153,8 @@ std::string TerminalConsole::SgrParameters(Attribute attribute, bool linuxConsol
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, std::string& error) {
-  Options options;
-  options.escDelayMs = EscDelayMilliseconds(env);
+  Options options = OptionsFor(env);
   options.handleSignals = true;
-  options.linuxConsole = env.Get("TERM").rfind("linux", 0) == 0;
   int inFd = STDIN_FILENO;
   int outFd = STDOUT_FILENO;
   bool owns = false;
@@ -168,7 +184,13 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, bool ownsFds, const Option
       outFd_(outFd),
       ownsFds_(ownsFds),
       options_(options),
-      decoder_(options.escDelayMs) {}
+      decoder_(KeyDecoderOptions{options.escDelayMs, options.charset, options.eightBitAlt}),
+      encoder_(options.charset, options.decLineDrawing) {
+  // The Linux console's own cursor shape again; the line-drawing set shifted out.
+  if (options_.linuxConsole) restoreSequence_ += "\x1b[?0c";
+  restoreSequence_ += encoder_.LeaveSequence();
+  restoreSequence_ += kRestoreModes;
+}
 
 TerminalConsole::~TerminalConsole() {
   Restore();
@@ -207,6 +229,9 @@ bool TerminalConsole::Enter(std::string& error) {
     gRestore.saved = saved;
     gRestore.raw = raw;
     gRestore.wakeFd = wakePipe_[1];
+    gRestore.keyboardPushed = 0;
+    gRestore.sequenceLength = std::min(restoreSequence_.size(), sizeof gRestore.sequence);
+    std::memcpy(gRestore.sequence, restoreSequence_.data(), gRestore.sequenceLength);
     std::size_t n = 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -223,7 +248,7 @@ bool TerminalConsole::Enter(std::string& error) {
     error = std::string("the terminal cannot be put in raw mode: ") + std::strerror(errno);
     return false;
   }
-  out_.insert(0, kEnterModes);
+  out_.insert(0, EnterModes());
   active_ = true;
   if (handlersInstalled_) gRestore.armed = 1;
   ForgetShownState();
@@ -232,8 +257,35 @@ bool TerminalConsole::Enter(std::string& error) {
   return true;
 }
 
+std::string TerminalConsole::EnterModes() {
+  std::string modes(kEnterModes);
+  modes += encoder_.EnterSequence();
+  if (keyboardSupported_) {
+    // Taken back after a stop or a suspension: the flags were popped on the way out.
+    modes += KeyboardPush();
+    keyboardPushed_ = true;
+    if (handlersInstalled_) gRestore.keyboardPushed = 1;
+  } else if (options_.queryKeyboard && !keyboardQueried_) {
+    // Answered at once by terminals that speak the protocol, ignored by the rest; nothing
+    // waits for the answer (TakeKeyboardReply acts on it whenever it comes).
+    modes += kKeyboardQuery;
+    keyboardQueried_ = true;
+  }
+  return modes;
+}
+
+void TerminalConsole::TakeKeyboardReply() {
+  if (decoder_.TakeKeyboardFlagsReply() < 0 || !keyboardQueried_ || keyboardSupported_) return;
+  keyboardSupported_ = true;
+  if (!active_) return;
+  out_ += KeyboardPush();
+  keyboardPushed_ = true;
+  if (handlersInstalled_) gRestore.keyboardPushed = 1;
+}
+
 void TerminalConsole::ForgetShownState() {
   frontValid_ = false;
+  encoder_.Forget();
   tooSmallShown_ = false;
   outRow_ = 0;
   outColumn_ = 0;
@@ -245,10 +297,15 @@ void TerminalConsole::ForgetShownState() {
 
 void TerminalConsole::Restore() {
   if (!active_) return;
-  if (handlersInstalled_) gRestore.armed = 0;
+  if (handlersInstalled_) {
+    gRestore.armed = 0;
+    gRestore.keyboardPushed = 0;
+  }
   out_.clear();  // unsent drawing is of no use on the shell's screen
-  if (options_.linuxConsole) out_ += "\x1b[?0c";
-  out_ += kRestoreModes;
+  // The keyboard flags belong to the alternate screen: popped before it is left.
+  if (keyboardPushed_) out_ += kKeyboardPop;
+  keyboardPushed_ = false;
+  out_ += restoreSequence_;
   WriteOut();
   termios saved{};
   if (handlersInstalled_) {
@@ -277,8 +334,8 @@ bool TerminalConsole::Resume() {
     raw.c_cc[VTIME] = 0;
   }
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) return false;
-  out_ += kEnterModes;
   active_ = true;
+  out_ += EnterModes();
   if (handlersInstalled_) gRestore.armed = 1;
   ForgetShownState();
   QueryTerminalSize();
@@ -311,7 +368,7 @@ void TerminalConsole::HandleWakeups() {
   }
   if (continued && active_) {
     // Back from a stop: the handler restored raw mode; the screen modes need sending again.
-    out_ += kEnterModes;
+    out_ += EnterModes();
     ForgetShownState();
     resize = true;
   }
@@ -347,7 +404,16 @@ bool TerminalConsole::PollEvent(InputEvent& event) {
   // While the screen does not fit, input stays in the terminal until the operator can see.
   if (!active_ || !ScreenFits()) return false;
   ReadInput();
-  if (decoder_.Next(event, NowMs())) return true;
+  TakeKeyboardReply();
+  while (decoder_.Next(event, NowMs())) {
+    bool mouse = event.kind == EventKind::MousePress || event.kind == EventKind::MouseRelease ||
+                 event.kind == EventKind::MouseMove;
+    // Mouse positions are the terminal's: through the view to the screen's. Outside the
+    // screen (a larger terminal's margin) nothing can be hit.
+    if (!mouse || TerminalToScreen(viewTop_, kRows, kColumns, event.row, event.column)) {
+      return true;
+    }
+  }
   if (!hungUp_) return false;
   // Nobody can answer any more. Should the program not leave on Esc after all, end it the
   // way a hang-up would have.
@@ -442,26 +508,28 @@ void TerminalConsole::SetShownAttribute(Attribute attribute) {
 }
 
 void TerminalConsole::ClearForRepaint(const Grid& cells) {
-  if (termRows_ != kRows || termColumns_ != kColumns) {
+  frontValid_ = true;
+  rowShown_.fill(false);
+  int viewRows = ViewRows();
+  if (termRows_ > kRows || termColumns_ != kColumns) {
     // Erasing would colour the terminal beyond the 80 x 25 too: clear it in the terminal's
     // own colours and draw every cell.
     out_ += "\x1b[0m\x1b[2J";
     outAttr_ = -1;
-    frontValid_ = false;
     return;
   }
   // The terminal fills a cleared screen with the current background, so clearing in the
-  // colours most of the blanks have leaves only the rest of the screen to send.
+  // colours most of the shown blanks have leaves only the rest of the screen to send.
   std::array<int, 256> counts{};
   int blanks = 0;
-  for (const auto& row : cells) {
-    for (const Cell& cell : row) {
+  for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
+    for (const Cell& cell : cells[r]) {
       if (cell.ch != ' ') continue;
       ++counts[cell.attr];
       ++blanks;
     }
   }
-  int fill = outAttr_ >= 0 ? outAttr_ : cells[0][0].attr;
+  int fill = outAttr_ >= 0 ? outAttr_ : cells[viewTop_ - 1][0].attr;
   if (blanks > 0) {
     for (int a = 0; a < 256; ++a) {
       if (counts[a] > counts[fill]) fill = a;
@@ -469,14 +537,64 @@ void TerminalConsole::ClearForRepaint(const Grid& cells) {
   }
   SetShownAttribute(static_cast<Attribute>(fill));
   out_ += "\x1b[2J";
-  for (auto& row : front_) row.fill(Cell{' ', static_cast<Attribute>(fill)});
-  frontValid_ = true;
+  for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
+    front_[r].fill(Cell{' ', static_cast<Attribute>(fill)});
+    rowShown_[r] = true;
+  }
+}
+
+void TerminalConsole::MoveView(int top) {
+  int viewRows = ViewRows();
+  if (termColumns_ > kColumns) {
+    // A scrolled-in line takes the current background across the whole width.
+    out_ += "\x1b[0m";
+    outAttr_ = -1;
+  }
+  if (top > viewTop_) {
+    // A line feed on the bottom row scrolls everything up.
+    MoveTo(viewRows, 1);
+    out_.append(static_cast<std::size_t>(top - viewTop_), '\n');
+  } else {
+    // A reverse index on the top row scrolls everything down.
+    MoveTo(1, 1);
+    for (int k = top; k < viewTop_; ++k) out_ += "\x1bM";
+  }
+  for (int r = 0; r < kRows; ++r) {
+    bool wasShown = r >= viewTop_ - 1 && r < viewTop_ - 1 + viewRows;
+    bool nowShown = r >= top - 1 && r < top - 1 + viewRows;
+    if (!wasShown || !nowShown) rowShown_[r] = false;
+  }
+  viewTop_ = top;
 }
 
 void TerminalConsole::DrawTooSmallMessage() {
   out_ += "\x1b[0m\x1b[2J\x1b[H";
-  out_ += "This program needs a terminal of at least 80 x 25 (now " + std::to_string(termColumns_) +
-          " x " + std::to_string(termRows_) + "). Please enlarge it.";
+  encoder_.ShiftIn(out_);
+  std::string message = "This program needs a terminal of at least " + std::to_string(kColumns) +
+                        " x " + std::to_string(kMinRows) + " (now " + std::to_string(termColumns_) +
+                        " x " + std::to_string(termRows_) + "). Please enlarge it.";
+  // Word-wrapped to the terminal's width: autowrap is off.
+  int column = 0;
+  int row = 1;
+  std::size_t start = 0;
+  while (start < message.size() && row <= termRows_) {
+    std::size_t end = message.find(' ', start);
+    if (end == std::string::npos) end = message.size();
+    int length = static_cast<int>(end - start);
+    if (column > 0 && column + 1 + length > termColumns_) {
+      out_ += "\r\n";
+      column = 0;
+      ++row;
+      if (row > termRows_) break;
+    }
+    if (column > 0) {
+      out_ += ' ';
+      ++column;
+    }
+    out_.append(message, start, end - start);
+    column += length;
+    start = end + 1;
+  }
   ForgetShownState();
   tooSmallShown_ = true;
 }
@@ -497,12 +615,19 @@ void TerminalConsole::Flush() {
     }
     hidden = true;
   };
+  int viewRows = ViewRows();
+  int top = ViewTop(kRows, viewRows, CursorVisible() ? CursorRow() : 0, NewestWindowBottom());
   if (!frontValid_) {
+    viewTop_ = top;
     hideCursor();
     ClearForRepaint(cells);
+  } else if (top != viewTop_) {
+    hideCursor();
+    MoveView(top);
   }
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
     const auto& row = cells[r];
+    bool shown = rowShown_[r];
     // Where the row's closing run of blanks in one colour starts; erasing to the end of the
     // line draws such a run in three bytes (when the line ends where the screen does).
     const Cell& last = row[kColumns - 1];
@@ -513,14 +638,12 @@ void TerminalConsole::Flush() {
     }
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = row[c];
-      if (frontValid_ && front_[r][c] == cell) continue;
+      if (shown && front_[r][c] == cell) continue;
       hideCursor();
-      MoveTo(r + 1, c + 1);
+      MoveTo(TerminalRow(r + 1), c + 1);
       if (c >= tail) {
         int changed = 0;
-        for (int k = c; k < kColumns; ++k) {
-          changed += frontValid_ && front_[r][k] == row[k] ? 0 : 1;
-        }
+        for (int k = c; k < kColumns; ++k) changed += shown && front_[r][k] == row[k] ? 0 : 1;
         if (changed >= kEraseWorth) {
           SetShownAttribute(last.attr);
           out_ += "\x1b[K";
@@ -530,13 +653,13 @@ void TerminalConsole::Flush() {
         tail = kColumns;  // not worth it here, nor further along the row
       }
       SetShownAttribute(cell.attr);
-      AppendUtf8(out_, Cp850ToUnicode(cell.ch));
+      encoder_.Append(out_, cell.ch);
       front_[r][c] = cell;
       // Past the last column the terminal's cursor column is not certain.
       outColumn_ = c + 2 <= kColumns ? c + 2 : 0;
     }
+    rowShown_[r] = true;  // a row that was not shown has had every cell drawn
   }
-  frontValid_ = true;
   int height = CursorHeight() >= 100 ? 100 : 50;
   if (height != shownCursorHeight_) {
     if (options_.linuxConsole) {
@@ -552,7 +675,7 @@ void TerminalConsole::Flush() {
     shownMouse_ = mouse;
   }
   if (CursorVisible()) {
-    MoveTo(CursorRow(), CursorColumn());
+    MoveTo(TerminalRow(CursorRow()), CursorColumn());
     if (shownCursorVisible_ != 1) {
       out_ += "\x1b[?25h";
       shownCursorVisible_ = 1;
@@ -592,7 +715,7 @@ void TerminalConsole::Beep() {
 
 void TerminalConsole::CopyToClipboard(std::string_view cp850Text) {
   if (!active_) return;
-  out_ += "\x1b]52;c;" + Base64(Cp850ToUtf8(cp850Text)) + "\x07";
+  out_ += "\x1b]52;c;" + Base64(EncodeText(cp850Text, options_.charset)) + "\x07";
 }
 
 }  // namespace zt

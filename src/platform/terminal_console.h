@@ -2,8 +2,11 @@
 // The console on a real terminal (xterm-compatible, tmux, Linux console), written on termios
 // and xterm control sequences. The 80 x 25 cells live in BufferedConsole; Flush sends only
 // the cells that changed since the last flush, and a full repaint starts from a screen
-// cleared in the frame's most common blank colours. The terminal is put back as it was on
-// every way out: destruction, Restore(), and the termination and crash signals.
+// cleared in the frame's most common blank colours. A terminal of 24 rows shows a view of
+// 24 screen rows that follows the cursor and the newest window; a larger one shows the
+// screen at its top left. Text is converted to the locale's charset. The terminal is put
+// back as it was on every way out: destruction, Restore(), and the termination and crash
+// signals.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,8 +14,10 @@
 #include <string_view>
 
 #include "platform/buffered_console.h"
+#include "platform/charset_codec.h"
 #include "platform/environment.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_charset.h"
 
 namespace zt {
 
@@ -25,7 +30,24 @@ class TerminalConsole : public BufferedConsole {
     bool handleSignals = true;
     // The Linux console: bright colours as bold/blink, cursor shape with CSI ? n c.
     bool linuxConsole = false;
+    // The terminal's character set, and whether lines it lacks may be drawn with its DEC
+    // special graphics set (else as "+", "-" and "|").
+    TerminalCharset charset = TerminalCharset::Utf8;
+    bool decLineDrawing = true;
+    // Read the eight-bit forms of the Alt letters (ø, ã, å, æ) as Alt keys.
+    bool eightBitAlt = false;
+    // Ask whether the terminal speaks the kitty keyboard protocol, and switch it on if so
+    // (key releases end an Alt + keypad character).
+    bool queryKeyboard = true;
   };
+
+  // The smallest terminal the program works in: 80 x 24 (one row less than the screen).
+  static constexpr int kMinRows = kRows - 1;
+
+  // The options for the terminal the environment describes: TERM, TMUX and STY, the
+  // locale (LC_ALL, LC_CTYPE, LANG), ZENTARIO_ALT8 ("on", "off", else automatic: on inside
+  // tmux and screen) and ESCDELAY.
+  static Options OptionsFor(const Environment& env);
 
   // Opens the controlling terminal: standard input and output when both are terminals,
   // else /dev/tty. Enters raw mode and the alternate screen. nullptr with a message in
@@ -57,6 +79,12 @@ class TerminalConsole : public BufferedConsole {
   bool Resume();
   // Forces the next Flush to redraw every cell.
   void Invalidate() { frontValid_ = false; }
+  // The terminal's character set, for text printed after the console is gone.
+  TerminalCharset Charset() const { return options_.charset; }
+  // The first screen row the terminal shows (2 while a 24-row terminal shows rows 2-25).
+  int ViewTopRow() const { return viewTop_; }
+  // Whether the kitty keyboard protocol was switched on (the terminal answered the query).
+  bool KeyboardProtocolOn() const { return keyboardPushed_; }
 
   // The ANSI colour number (0-7) for a console colour's low three bits: console 1 is blue,
   // ANSI 4 is blue.
@@ -68,9 +96,17 @@ class TerminalConsole : public BufferedConsole {
  private:
   TerminalConsole(int inFd, int outFd, bool ownsFds, const Options& options);
   bool Enter(std::string& error);
+  // What takes the terminal: modes, the line-drawing set, the keyboard query or push.
+  std::string EnterModes();
   void QueryTerminalSize();
-  bool ScreenFits() const { return termRows_ >= kRows && termColumns_ >= kColumns; }
+  bool ScreenFits() const { return termRows_ >= kMinRows && termColumns_ >= kColumns; }
+  int ViewRows() const { return termRows_ < kRows ? termRows_ : kRows; }
   void DrawTooSmallMessage();
+  // Scrolls the terminal so that it shows the screen from row top, and marks the rows that
+  // came into view as not shown.
+  void MoveView(int top);
+  // Acts on the terminal's answer to the keyboard query.
+  void TakeKeyboardReply();
   void HandleWakeups();
   void ReadInput();
   void WriteOut();
@@ -80,6 +116,8 @@ class TerminalConsole : public BufferedConsole {
   // Clears the screen in the attribute most blanks of the frame have and takes that blank
   // screen as what is shown (a larger terminal is cleared plainly, nothing taken as shown).
   void ClearForRepaint(const Grid& cells);
+  // Terminal row of a screen row in the current view.
+  int TerminalRow(int screenRow) const { return screenRow - viewTop_ + 1; }
   void ForgetShownState();
 
   int inFd_;
@@ -90,9 +128,19 @@ class TerminalConsole : public BufferedConsole {
   bool handlersInstalled_ = false;
   int wakePipe_[2] = {-1, -1};
   KeyDecoder decoder_;
+  CellEncoder encoder_;
+  // Everything Restore sends (the keyboard pop comes first when it was pushed).
+  std::string restoreSequence_;
   std::string out_;
   Grid front_{};
   bool frontValid_ = false;
+  // Which screen rows the terminal shows as front_ holds them (rows outside the view, or
+  // just scrolled into it, are not).
+  std::array<bool, kRows> rowShown_{};
+  int viewTop_ = 1;
+  bool keyboardQueried_ = false;
+  bool keyboardSupported_ = false;
+  bool keyboardPushed_ = false;
   bool tooSmallShown_ = false;
   int termRows_ = kRows;
   int termColumns_ = kColumns;

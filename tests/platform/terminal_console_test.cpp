@@ -3,210 +3,20 @@
 #include "platform/terminal_console.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <string>
-#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
+#include "pty_fixture.h"
 
 namespace zt {
 namespace {
 
-// What a bce terminal (xterm, tmux, the Linux console) shows after the bytes it is sent:
-// characters, colours (16 each) and erasing in the current background, for the sequences
-// the console uses to draw. Modes, cursor shape and the like are skipped.
-class ScreenModel {
- public:
-  struct Shown {
-    char32_t ch = '?';
-    int fg = 15;  // console colour numbers
-    int bg = 15;
-  };
-
-  void Feed(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      unsigned char b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        std::size_t end = i + 2;
-        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
-        Csi(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : 0);
-        i = end + 1;
-      } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == ']') {
-        i = bytes.find('\a', i);
-        i = i == std::string_view::npos ? bytes.size() : i + 1;
-      } else if (b == '\r') {
-        column_ = 1;
-        ++i;
-      } else if (b == '\n') {
-        row_ = std::min(row_ + 1, 25);
-        ++i;
-      } else if (b < 0x20) {
-        ++i;
-      } else {
-        int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < bytes.size(); ++k) {
-          cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        }
-        i += length;
-        cells_[row_ - 1][column_ - 1] = Shown{cp, Fg(), Bg()};
-        column_ = std::min(column_ + 1, 80);  // no autowrap
-      }
-    }
-  }
-
-  const Shown& At(int row, int column) const { return cells_[row - 1][column - 1]; }
-
- private:
-  static int Console(int ansi) { return TerminalConsole::AnsiColour(ansi); }  // its own inverse
-  int Fg() const { return Console(fg_) | (fgBright_ || bold_ ? 8 : 0); }
-  int Bg() const { return Console(bg_) | (bgBright_ || blink_ ? 8 : 0); }
-
-  void Csi(std::string_view body, char final) {
-    if (!body.empty() && (body[0] == '?' || body.back() == ' ')) return;  // modes, shape
-    std::vector<int> params;
-    int value = -1;
-    for (char ch : body) {
-      if (ch == ';') {
-        params.push_back(value);
-        value = -1;
-      } else {
-        value = (value < 0 ? 0 : value * 10) + (ch - '0');
-      }
-    }
-    params.push_back(value);
-    auto param = [&](std::size_t n, int fallback) {
-      return n < params.size() && params[n] > 0 ? params[n] : fallback;
-    };
-    switch (final) {
-      case 'H':
-        row_ = param(0, 1);
-        column_ = param(1, 1);
-        break;
-      case 'C':
-        column_ = std::min(column_ + param(0, 1), 80);
-        break;
-      case 'K':
-        for (int c = column_; c <= 80; ++c) cells_[row_ - 1][c - 1] = Shown{' ', Fg(), Bg()};
-        break;
-      case 'J':
-        if (param(0, 0) == 2) {
-          for (auto& line : cells_) line.fill(Shown{' ', Fg(), Bg()});
-        }
-        break;
-      case 'm':
-        for (int p : params) Sgr(p < 0 ? 0 : p);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void Sgr(int p) {
-    if (p == 0) {
-      fg_ = 7;
-      bg_ = 0;
-      fgBright_ = bgBright_ = bold_ = blink_ = false;
-    } else if (p == 1 || p == 22) {
-      bold_ = p == 1;
-    } else if (p == 5 || p == 25) {
-      blink_ = p == 5;
-    } else if (p >= 30 && p <= 37) {
-      fg_ = p - 30;
-      fgBright_ = false;
-    } else if (p >= 90 && p <= 97) {
-      fg_ = p - 90;
-      fgBright_ = true;
-    } else if (p >= 40 && p <= 47) {
-      bg_ = p - 40;
-      bgBright_ = false;
-    } else if (p >= 100 && p <= 107) {
-      bg_ = p - 100;
-      bgBright_ = true;
-    }
-  }
-
-  std::array<std::array<Shown, 80>, 25> cells_{};
-  int row_ = 1;
-  int column_ = 1;
-  int fg_ = 7;
-  int bg_ = 0;
-  bool fgBright_ = false;
-  bool bgBright_ = false;
-  bool bold_ = false;
-  bool blink_ = false;
-};
-
-class PtyTest : public ::testing::Test {
- protected:
-  void SetUp() override { Open(25, 80); }
-  void TearDown() override {
-    console_.reset();
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-
-  void Open(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-  }
-
-  void StartConsole(bool handleSignals = false, bool linuxConsole = false) {
-    TerminalConsole::Options options;
-    options.handleSignals = handleSignals;
-    options.linuxConsole = linuxConsole;
-    std::string error;
-    console_ = TerminalConsole::OpenOn(slave_, options, error);
-    ASSERT_TRUE(console_) << error;
-  }
-
-  // Everything the console has written, once it has been quiet for a moment.
-  std::string Drain(int quietMs = 50) {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, quietMs) > 0) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
-  void Type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
-  bool NextEvent(InputEvent& event, int timeoutMs = 1000) {
-    for (int i = 0; i < 10; ++i) {
-      if (console_->PollEvent(event)) return true;
-      console_->WaitForInput(timeoutMs);
-    }
-    return false;
-  }
-
-  termios Modes() {
-    termios modes{};
-    tcgetattr(slave_, &modes);
-    return modes;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::unique_ptr<TerminalConsole> console_;
-};
+using test::PtyTest;
+using test::ScreenModel;
 
 TEST(TerminalColourTest, ConsoleColoursMapToAnsi) {
   // Console order: black, blue, green, cyan, red, magenta, brown, grey.
@@ -495,14 +305,14 @@ TEST_F(PtyTest, HangUpAnswersEscInsteadOfSpinning) {
 
 TEST_F(PtyTest, SmallTerminalShowsTheSizeNeededUntilResized) {
   winsize small{};
-  small.ws_row = 24;
+  small.ws_row = 23;  // 80 x 24 works through a view
   small.ws_col = 80;
   ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
   StartConsole(/*handleSignals=*/true);
   console_->Write("hello");
   console_->Flush();
   std::string out = Drain();
-  EXPECT_NE(out.find("80 x 25"), std::string::npos);
+  EXPECT_NE(out.find("80 x 24 (now 80 x 23)"), std::string::npos);
   EXPECT_EQ(out.find("hello"), std::string::npos);
   Type("a");
   InputEvent event;

@@ -214,6 +214,46 @@ TEST_F(TerminalRestoreTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ExpectRestored(*program);
 }
 
+// A terminal that answers the kitty keyboard query gets the program's flags pushed, and
+// popped again however the program leaves the terminal: a signal, a stop, Esc.
+TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
+  for (int way : {SIGTERM, SIGTSTP, 0}) {
+    SCOPED_TRACE(way == 0 ? "Esc" : strsignal(way));
+    auto program = StartDrawn();
+    ASSERT_TRUE(program->Running()) << program->Output();
+    ASSERT_NE(program->Output().find("\x1b[?u"), std::string::npos);
+    program->Type("\x1b[?1u");
+    ASSERT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
+    std::size_t pushed = program->Output().find("\x1b[>27u");
+    if (way == SIGTSTP) {
+      kill(program->Pid(), SIGTSTP);
+      ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000));
+      std::size_t left = program->Output().find("\x1b[?1049l", pushed);
+      std::size_t popped = program->Output().find("\x1b[<u", pushed);
+      EXPECT_LT(popped, left);
+      kill(program->Pid(), SIGCONT);
+      // Taken back: pushed again, without asking again.
+      std::size_t before = program->Output().size();
+      ASSERT_TRUE(program->ReadUntil("\x1b[?1049h", 2000));
+      program->ReadUntilQuiet(200);
+      EXPECT_NE(program->Output().find("\x1b[>27u", before), std::string::npos);
+      EXPECT_EQ(program->Output().find("\x1b[?u", before), std::string::npos);
+      pushed = program->Output().rfind("\x1b[>27u");
+      program->Type("\x1b[27u");  // Esc as the protocol sends it
+    } else if (way == SIGTERM) {
+      kill(program->Pid(), SIGTERM);
+    } else {
+      program->Type("\x1b[27u");
+    }
+    program->Wait();
+    std::size_t popped = program->Output().find("\x1b[<u", pushed);
+    std::size_t left = program->Output().rfind("\x1b[?1049l");
+    ASSERT_NE(popped, std::string::npos) << program->Output().substr(pushed);
+    EXPECT_LT(popped, left);  // on the alternate screen, where the flags were pushed
+    ExpectRestored(*program);
+  }
+}
+
 TEST_F(TerminalRestoreTest, StartupFailureRestoresTheTerminalBeforeTheMessage) {
   std::filesystem::remove_all(dir_.Path() + "suite/FORMS");
   std::filesystem::remove_all(dir_.Path() + "suite/forms");

@@ -1,0 +1,66 @@
+// What the console assumes about the terminal from the environment.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/terminal_console.h"
+
+namespace zt {
+namespace {
+
+TEST(TerminalOptionsTest, FromTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool eightBitAlt, decLineDrawing, queryKeyboard, linuxConsole;
+    TerminalCharset charset;
+  };
+  const TerminalCharset utf8 = TerminalCharset::Utf8;
+  const TerminalCharset ascii = TerminalCharset::Ascii;
+  const Case cases[] = {
+      {{{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, false, true, true, false, utf8},
+      {{{"TERM", "xterm-256color"}, {"LANG", "C"}}, false, true, true, false, ascii},
+      // Inside tmux or screen the eight-bit Alt letters are Alt keys.
+      {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}, {"LANG", "C.UTF-8"}},
+       true,
+       true,
+       true,
+       false,
+       utf8},
+      {{{"TERM", "xterm"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true, true, true, false, ascii},
+      {{{"TERM", "screen.xterm-256color"}}, true, true, true, false, ascii},
+      {{{"TERM", "xterm"}, {"STY", "1234.pts-0.host"}}, true, true, true, false, ascii},
+      // The setting: off for operators who type those letters, on anywhere.
+      {{{"TERM", "tmux-256color"}, {"TMUX", "x"}, {"ZENTARIO_ALT8", "off"}},
+       false,
+       true,
+       true,
+       false,
+       ascii},
+      {{{"TERM", "tmux"}, {"ZENTARIO_ALT8", "OFF"}}, false, true, true, false, ascii},
+      {{{"TERM", "xterm"}, {"ZENTARIO_ALT8", "on"}}, true, true, true, false, ascii},
+      {{{"TERM", "xterm"}, {"ZENTARIO_ALT8", "maybe"}}, false, true, true, false, ascii},
+      // The Linux console: plain lines outside UTF-8, no keyboard query.
+      {{{"TERM", "linux"}, {"LANG", "es_ES.ISO-8859-1"}},
+       false,
+       false,
+       false,
+       true,
+       TerminalCharset::Latin1},
+      {{{"TERM", "dumb"}}, false, false, false, false, ascii},
+      {{}, false, false, false, false, ascii},
+  };
+  for (const Case& c : cases) {
+    MapEnvironment env(c.env);
+    TerminalConsole::Options options = TerminalConsole::OptionsFor(env);
+    std::string name = c.env.count("TERM") ? c.env.at("TERM") : "(no TERM)";
+    EXPECT_EQ(options.eightBitAlt, c.eightBitAlt) << name;
+    EXPECT_EQ(options.decLineDrawing, c.decLineDrawing) << name;
+    EXPECT_EQ(options.queryKeyboard, c.queryKeyboard) << name;
+    EXPECT_EQ(options.linuxConsole, c.linuxConsole) << name;
+    EXPECT_EQ(options.charset, c.charset) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zt
