@@ -7,7 +7,7 @@
 
 #include "app/main_sequence.h"
 #include "app/runtime.h"
-#include "platform/codepage.h"
+#include "platform/charset_codec.h"
 #include "platform/environment.h"
 #include "platform/terminal_console.h"
 
@@ -30,6 +30,13 @@ constexpr const char* kHelp =
     "  WINDIR, SYSTEMROOT             the system folder, where the session keeps it\n"
     "  COMSPEC          the command interpreter for help documents (else /bin/sh)\n"
     "  ESCDELAY         milliseconds a lone Esc waits for a key sequence (default 25)\n"
+    "  LC_ALL, LC_CTYPE, LANG         the terminal's character set: UTF-8, ISO-8859-1,\n"
+    "                   ISO-8859-15, else ASCII (accents dropped, lines drawn by the terminal)\n"
+    "  ZENTARIO_ALT8    \"on\": the letters xterm's default Alt types for Alt+X, Alt+C,\n"
+    "                   Alt+E and Alt+F (o with stroke, a with tilde, a with ring, ae) are\n"
+    "                   read as those keys; \"off\": as letters; unset: on inside tmux or\n"
+    "                   screen (TMUX, STY, TERM tmux* or screen*), where the program cannot\n"
+    "                   switch the terminal's Alt to send Esc prefixes\n"
     "\n"
     "Files read:\n"
     "  Sessio.ini, VornTerm.ini   in the session folder (KYBTMP)\n"
@@ -64,14 +71,15 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   std::string errorMessage;
+  zt::TerminalCharset charset = console->Charset();
   {
     zt::Runtime rt(*console, env);
     status = zt::RunMainSequence(rt, errorMessage);
   }
   console.reset();  // restores the terminal before anything is printed
   if (!errorMessage.empty()) {
-    // Messages are code page 850 text; the terminal shows UTF-8.
-    std::fprintf(stderr, "zentario: %s\n", zt::Cp850ToUtf8(errorMessage).c_str());
+    // Messages are code page 850 text; the terminal shows the locale's charset.
+    std::fprintf(stderr, "zentario: %s\n", zt::EncodeText(errorMessage, charset).c_str());
   }
   return status;
 }

@@ -336,6 +336,18 @@ TEST(CommandLineTest, HelpVersionAndUnknownArguments) {
   EXPECT_EQ(RunBinary("--help extra").status, 2);
 }
 
+TEST(CommandLineTest, HelpNamesTheTerminalSettingsInAscii) {
+  if (std::getenv("ZT_BINARY") == nullptr) GTEST_SKIP() << "ZT_BINARY is not set";
+  CommandResult help = RunBinary("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* item : {"ZENTARIO_ALT8", "\"on\"", "\"off\"", "tmux", "LC_ALL", "LC_CTYPE",
+                           "LANG", "ISO-8859-15"}) {
+    EXPECT_NE(help.output.find(item), std::string::npos) << item;
+  }
+  // Readable whatever the locale: nothing above ASCII.
+  for (char c : help.output) ASSERT_LT(static_cast<unsigned char>(c), 128);
+}
+
 TEST(CommandLineTest, WithoutATerminalItSaysSoAndFails) {
   if (std::getenv("ZT_BINARY") == nullptr) GTEST_SKIP() << "ZT_BINARY is not set";
   // setsid leaves the program without a controlling terminal: /dev/tty cannot be opened.
