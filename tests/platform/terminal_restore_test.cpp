@@ -52,10 +52,10 @@ class ProgramInPty {
 
   bool Started() const { return pid_ > 0; }
 
-  // Reads output until it contains text or the time is up.
-  bool ReadUntil(std::string_view text, int timeoutMs) {
+  // Reads output until it contains text (from position from on) or the time is up.
+  bool ReadUntil(std::string_view text, int timeoutMs, std::size_t from = 0) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text, from) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
@@ -227,16 +227,23 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
     std::size_t pushed = program->Output().find("\x1b[>27u");
     if (way == SIGTSTP) {
       kill(program->Pid(), SIGTSTP);
-      ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000));
+      int status = 0;
+      bool stopped = false;
+      for (int i = 0; i < 200 && !stopped; ++i) {
+        stopped = waitpid(program->Pid(), &status, WNOHANG | WUNTRACED) == program->Pid();
+        if (!stopped) usleep(10000);
+      }
+      ASSERT_TRUE(stopped && WIFSTOPPED(status)) << "the program did not stop";
+      ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000, pushed));
       std::size_t left = program->Output().find("\x1b[?1049l", pushed);
       std::size_t popped = program->Output().find("\x1b[<u", pushed);
       EXPECT_LT(popped, left);
-      kill(program->Pid(), SIGCONT);
       // Taken back: pushed again, without asking again.
       std::size_t before = program->Output().size();
-      ASSERT_TRUE(program->ReadUntil("\x1b[?1049h", 2000));
+      kill(program->Pid(), SIGCONT);
+      EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000, before));
       program->ReadUntilQuiet(200);
-      EXPECT_NE(program->Output().find("\x1b[>27u", before), std::string::npos);
+      EXPECT_NE(program->Output().find("\x1b[?1049h", before), std::string::npos);
       EXPECT_EQ(program->Output().find("\x1b[?u", before), std::string::npos);
       pushed = program->Output().rfind("\x1b[>27u");
       program->Type("\x1b[27u");  // Esc as the protocol sends it
