@@ -1,14 +1,13 @@
 #include "screen/help.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "app/runtime.h"
-#include "config/numeric_text.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/process.h"
+#include "screen/help_file.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 
@@ -30,37 +29,6 @@ void LaunchHtmlHelp(Runtime& rt, std::string_view name) {
     RunCommandLine(rt.console, rt.env, command);
   }
 }
-
-// A help text file of fixed-length records, one screen line each.
-class HelpFile {
- public:
-  HelpFile(const std::string& path, int recordLength) : recordLength_(recordLength) {
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) return;
-    file_.seekg(0, std::ios::end);
-    std::streamoff size = file_.tellg();
-    if (size > 0) lines_ = ToInt32(static_cast<double>(size) / recordLength_);
-  }
-
-  int Lines() const { return lines_; }
-
-  // Record k (from 1); empty past the end of the file.
-  std::string Record(int k) {
-    std::string record;
-    if (!file_.is_open() || k < 1) return record;
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(k - 1) * recordLength_);
-    record.resize(static_cast<std::size_t>(recordLength_));
-    file_.read(record.data(), recordLength_);
-    record.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, file_.gcount())));
-    return record;
-  }
-
- private:
-  std::ifstream file_;
-  int recordLength_;
-  int lines_ = 0;
-};
 
 // Writes a record at the cursor, switching styles at its markers.
 void WriteRecord(Runtime& rt, const std::string& record) {

@@ -107,6 +107,21 @@ TEST_F(HelpTest, PagesThroughAFortyLineFile) {
   EXPECT_EQ(pages, expected);
 }
 
+// The same page saved by a Linux editor (a line per record, LF line ends) pages the same.
+TEST_F(HelpTest, PagesThroughAnLfFile) {
+  std::string file;
+  for (int i = 1; i <= 40; ++i) file += "LINE " + std::to_string(i) + "\n";
+  dir.Write("AJUDA/ALTA.HLP", file);
+  std::string firstLine;
+  console.onKey = [&]() { firstLine = console.RowText(5); };
+  auto pages = Browse("ALTA", {keys::kEnd, keys::kHome, keys::kPgDn, keys::kDown});
+  const std::vector<std::vector<int>> expected = {Range(1, 17), Range(24, 40), Range(1, 17),
+                                                  Range(18, 34), Range(19, 35)};
+  EXPECT_EQ(pages, expected);
+  // Nothing of the line ends reaches the screen.
+  EXPECT_EQ(firstLine, "\xBA LINE 19" + std::string(70, ' ') + "\xBA");
+}
+
 TEST_F(HelpTest, CombinationsAreNotNavigationKeys) {
   dir.Write("AJUDA/ALTA.HLP", HelpFile(40));
   console.PushKey(keys::kPgDn, kModCtrl);
