@@ -20,14 +20,14 @@ constexpr char kHighlightMarker = 30;
 constexpr char kUnderlineMarker = 31;
 constexpr char kReverseMarker = 16;
 
+// The page's document goes to the suite's launcher through the command interpreter. A Unix
+// shell would eat the backslash of "AJUDA\NAME.HTM" and split a name at its blanks, so
+// there the path goes with "/", as the files are found here, and quoted as one word.
 void LaunchHtmlHelp(Runtime& rt, std::string_view name) {
-  std::string command = "PELVAN AJUDA\\" + std::string(name) + ".HTM";
-  std::string commandLine = rt.env.Get("COMSPEC") + " /C " + command;
-  if (rt.screen.runCommand) {
-    rt.screen.runCommand(rt, commandLine);
-  } else {
-    RunCommandLine(rt.console, rt.env, command);
-  }
+  const std::string document = "AJUDA\\" + std::string(name) + ".HTM";
+  const bool unixShell = FindCommandInterpreter(rt.env).unixShell;
+  const std::string argument = unixShell ? ShellQuote(ResolvePath(document)) : document;
+  RunCommandLine(rt.console, rt.env, "PELVAN " + argument);
 }
 
 // Writes a record at the cursor, switching styles at its markers.
