@@ -93,11 +93,12 @@ e2e_make_suite() {
 
 # e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session. The pane runs a shell
 # so that what the program leaves behind (tty modes, screen) can be checked after it ends;
-# the program's exit status goes to $E2E_DIR/status.
+# the program's exit status goes to $E2E_DIR/status. E2E_ENV, when set, is put before the
+# program as shell assignments (e.g. E2E_ENV="WINDIR=C:/W PATH='$E2E_DIR/bin':/usr/bin:/bin").
 e2e_start() {
   local cmd
   cmd="cd '$E2E_DIR' && KYBROOT='${E2E_ROOT:-}' KYBTMP='${E2E_TMP:-}' KYBEXE='${E2E_ROOT:-}'"
-  cmd+=" ESCDELAY=25 '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
+  cmd+=" ${E2E_ENV:-} ESCDELAY=25 '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
   rm -f "$E2E_DIR/status"
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
