@@ -17,6 +17,7 @@ namespace zt {
 
 std::string RewriteIniText(std::string_view data, std::string_view section, std::string_view key,
                            std::string_view value) {
+  const std::string_view eol = ini::LineEndStyle(data);
   std::string out;
   out.reserve(data.size() + section.size() + key.size() + value.size() + 8);
   bool inSection = false;
@@ -26,16 +27,16 @@ std::string RewriteIniText(std::string_view data, std::string_view section, std:
   // section lands before the blank lines that separate it from the next one.
   std::vector<std::string_view> blankRun;
 
-  auto writeLine = [&out](std::string_view line) {
+  auto writeLine = [&](std::string_view line) {
     out.append(line);
-    out.append("\r\n");
+    out.append(eol);
   };
   auto addIfMissing = [&] {
     if (!written && !section.empty() && !key.empty() && !value.empty()) {
       if (!inSection) {
-        out.append("[").append(section).append("]\r\n");
+        out.append("[").append(section).append("]").append(eol);
       }
-      out.append(key).append("=").append(value).append("\r\n");
+      out.append(key).append("=").append(value).append(eol);
     }
     written = true;
   };
@@ -45,7 +46,7 @@ std::string RewriteIniText(std::string_view data, std::string_view section, std:
   };
 
   ini::ForEachLine(data, [&](std::string_view line, std::size_t, std::size_t) {
-    std::string_view clean = ini::TrimBlanks(ini::StripCommentAndIndent(line));
+    std::string_view clean = ini::CleanForm(line);
     if (clean.empty()) {
       blankRun.push_back(line);
       return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Rewrites one key or one section of an INI file, line by line, with the same line rules as
 // the reader. Every line not changed keeps its text; blank and comment lines stay where they
-// were; a missing key goes to the end of its section. Each line is written with CR LF.
+// were; a missing key goes to the end of its section. Each line is written with the file's
+// line end: LF for a file of LF lines, else CR LF, so the result never mixes the two.
 //
 // The file is replaced atomically: the new contents go to a temporary file (eight random
 // digits + ".tmp") in the target's folder, which is flushed and renamed over the target, and
