@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ini_rewrite.h"
+
 namespace zt::test {
 
 // The sixteen settings' sections and keys in the order the program writes them.
@@ -71,6 +73,16 @@ class RandomIni {
     static const std::vector<std::string> values = {"",      "  ",    "21   ", "IVA     ", "a;b",
                                                     "x = y", "\"q\"", "7.5",   "C ",       "0"};
     return Pick(values);
+  }
+
+  // The settings' edits in program order, with a random few left out (as a save leaves
+  // out the settings another program changed).
+  std::vector<IniEdit> SettingEdits() {
+    std::vector<IniEdit> edits;
+    for (const auto& [section, key] : kSettingKeys) {
+      if (Below(6) != 0) edits.push_back({section, key, Value()});
+    }
+    return edits;
   }
 
   int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(engine_); }
