@@ -100,9 +100,16 @@ e2e_start() {
   cmd="cd '$E2E_DIR' && KYBROOT='${E2E_ROOT:-}' KYBTMP='${E2E_TMP:-}' KYBEXE='${E2E_ROOT:-}'"
   cmd+=" ${E2E_ENV:-} ESCDELAY=25 '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
   rm -f "$E2E_DIR/status"
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
-    || e2e_fail "tmux did not start"
+  # Right after a kill-server the old server may still hold the socket, and a new session
+  # then fails with "server exited unexpectedly": try again for a moment.
+  local try
+  for ((try = 0; ; try++)); do
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+      "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
+      2>/dev/null && break
+    ((try < 40)) || e2e_fail "tmux did not start"
+    sleep 0.05
+  done
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" status off >/dev/null
   tmux -L "$E2E_SOCKET" set-option -s escape-time 10 >/dev/null
   e2e_wait_for 'zt-shell$' 5
