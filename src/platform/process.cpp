@@ -92,8 +92,9 @@ int RunCommandLine(Console& console, const Environment& env, std::string_view co
     IgnoreInterrupts ignore;
     pid_t child = fork();
     if (child == 0) {
-      signal(SIGINT, SIG_DFL);
-      signal(SIGQUIT, SIG_DFL);
+      // The launched program gets the usual dispositions: the program ignores SIGPIPE and
+      // SIGXFSZ for its own writes, and ignored signals survive exec.
+      for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) signal(sig, SIG_DFL);
       execl(interpreter.c_str(), interpreter.c_str(), flag.c_str(), command.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);

@@ -1,9 +1,11 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/memory_console.h"
 #include "support/temp_dir.h"
@@ -34,6 +36,29 @@ TEST(ProcessTest, RunsThroughTheInterpreterAndReportsTheStatus) {
   }
   EXPECT_EQ(dir.Read("arg0"), "/bin/sh");
   EXPECT_GE(console.Flushes(), 1);  // what was drawn is shown before the command runs
+}
+
+// The program ignores SIGPIPE and SIGXFSZ for itself; a launched program must not inherit that
+// (a pipeline in it would otherwise run on after its reader has gone).
+TEST(ProcessTest, LaunchedProgramGetsDefaultSignalDispositions) {
+  test::TempDir dir;
+  MemoryConsole console;
+  MapEnvironment env;
+  struct sigaction ignore {
+  }, oldPipe{}, oldFsize{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &oldPipe);
+  sigaction(SIGXFSZ, &ignore, &oldFsize);
+  const int status = RunCommandLine(
+      console, env, "grep '^SigIgn:' /proc/self/status > '" + dir.Path() + "ignored'");
+  sigaction(SIGPIPE, &oldPipe, nullptr);
+  sigaction(SIGXFSZ, &oldFsize, nullptr);
+  ASSERT_EQ(status, 0);
+  const std::string line = dir.Read("ignored");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << line;
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 TEST(ProcessTest, CommandTextIsCodePage850) {
