@@ -1,8 +1,10 @@
-// Saving the sixteen settings into a main INI file of about 30 KB: sixteen complete,
-// atomic, flushed rewrites, as the settings application does. Run once in the system's
+// Sixteen single-key writes into a main INI file of about 30 KB: sixteen complete, atomic,
+// flushed rewrites, as the settings application did before it saved in one transaction
+// (settings_file_bench measures that). Run once in the system's
 // temporary folder (a real disk: the flushes dominate) and once in /dev/shm when there is
 // one (the copying and line work alone).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,6 +56,13 @@ void SaveSixteenKeys(benchmark::State& state, const std::string& base) {
   for (auto _ : state) {
     state.PauseTiming();
     std::ofstream(path, std::ios::binary) << original;
+    // Already on the disk, so that the flushes below do not wait for this setting-up.
+    int fd = open(path.c_str(), O_RDONLY);
+    fsync(fd);
+    close(fd);
+    int dirFd = open(folder.c_str(), O_RDONLY);
+    fsync(dirFd);
+    close(dirFd);
     state.ResumeTiming();
     for (int i = 0; i < 16; ++i) {
       std::string error;

@@ -19,7 +19,8 @@ constexpr const char* kHelp =
     "Usage: zentario [--help | --version]\n"
     "\n"
     "Edits the VAT and withholding settings of the suite's main INI file (Vorn.ini) on a\n"
-    "full-screen form of 80 x 25 characters. It takes no other arguments.\n"
+    "full-screen form of 80 x 25 characters. The program reads no arguments: any other\n"
+    "argument (a menu may pass its option's name) is ignored.\n"
     "\n"
     "Environment variables read:\n"
     "  KYBROOT          the suite's root folder (the program works from there)\n"
@@ -28,6 +29,7 @@ constexpr const char* kHelp =
     "  TERM             the terminal type\n"
     "  HTTP_USER_AGENT, HTTP_ACCEPT   session details of a web terminal\n"
     "  WINDIR, SYSTEMROOT             the system folder, where the session keeps it\n"
+    "  XDG_STATE_HOME, HOME           the operator's state folder (KYBCALC.TMP, below)\n"
     "  COMSPEC          the command interpreter for help documents (else /bin/sh)\n"
     "  ESCDELAY         milliseconds a lone Esc waits for a key sequence (default 25)\n"
     "  LC_ALL, LC_CTYPE, LANG         the terminal's character set: UTF-8, ISO-8859-1,\n"
@@ -44,22 +46,28 @@ constexpr const char* kHelp =
     "                             formats; the settings are written back when changed\n"
     "  FORMS/ZENTARIO.QFM         the form definition, under the suite root\n"
     "  LOCALE/ZENTARIO.LNG        the language file, under the suite root\n"
-    "  AJUDA/                     help texts and documents, under the suite root\n";
+    "  AJUDA/                     help texts and documents, under the suite root\n"
+    "\n"
+    "The calculator's tape, KYBCALC.TMP, is kept in the folder that Sessio.ini's\n"
+    "[Terminal] Dir names, else in the one TERM names; when that folder does not exist,\n"
+    "in $XDG_STATE_HOME/zentario (default ~/.local/state/zentario, made for the operator\n"
+    "alone).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
+  // The program reads no arguments; a menu may still pass some (its option's name), and
+  // they must not keep the program from running.
+  for (int i = 1; i < argc; ++i) {
+    const bool help = std::strcmp(argv[i], "--help") == 0;
+    if (!help && std::strcmp(argv[i], "--version") != 0) continue;
+    std::fputs(help ? kHelp : kVersion, stdout);
+    if (!help) std::fputc('\n', stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "zentario: the %s text could not be written\n", argv[i] + 2);
+      return 1;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts(kVersion);
-      return 0;
-    }
-    std::fprintf(stderr, "zentario: unknown argument '%s' (try --help)\n", argv[1]);
-    return 2;
+    return 0;
   }
 
   zt::ProcessEnvironment env;

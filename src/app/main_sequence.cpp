@@ -30,13 +30,13 @@ void WireHooks(Runtime& rt) {
 int RunSettingsEditor(Runtime& rt, std::string& errorMessage) {
   SetStyle(rt, "n");
   rt.console.Clear();
-  LoadVatSettings(rt);
+  const LoadedVatSettings loaded = LoadVatSettings(rt);
   std::int16_t form = kSettingsForm;
   std::int16_t key = 0;
   RunForm(rt, form, 0, 0, key);
   // Esc discards every edit; any other way out saves, but only after a change.
   if (key != keys::kEsc && rt.forms.definition.Changed) {
-    if (!SaveVatSettings(rt, errorMessage)) return 1;
+    if (!SaveVatSettings(rt, loaded, errorMessage)) return 1;
   }
   return 0;
 }

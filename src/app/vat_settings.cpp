@@ -3,7 +3,6 @@
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 #include "forms/form_definition.h"
-#include "platform/files.h"
 #include "screen/styles.h"
 
 namespace zt {
@@ -32,41 +31,61 @@ std::string VatSettingsPath(const Runtime& rt) {
   return rt.session.RootDir + "Vorn.ini";
 }
 
-void LoadVatSettings(Runtime& rt) {
-  FormDefinition& def = rt.forms.definition;
-  def.Changed = false;
-  // One read of the file for the sixteen values: the same result as sixteen reads, from a
-  // single consistent state of the file, at a sixteenth of the cost. A missing file reads
-  // as empty.
-  std::string contents;
-  if (!ReadWholeFile(VatSettingsPath(rt), contents)) contents.clear();
+namespace {
+
+std::array<IniKey, 16> SettingKeys() {
+  std::array<IniKey, 16> keys;
   for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
-    FormField* field = FindField(def, 1, static_cast<int>(i + 1));
-    if (field == nullptr) continue;
-    AssignValue(*field,
-                ReadIniValueFromText(contents, kVatSettings[i].section, kVatSettings[i].key));
+    keys[i] = {kVatSettings[i].section, kVatSettings[i].key};
   }
-  for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
-    FormField* field = FindField(def, 1, static_cast<int>(i + 1));
-    if (field == nullptr || kVatSettings[i].defaultValue == nullptr) continue;
-    if (IsAllChar(field->Value, ' ')) AssignValue(*field, kVatSettings[i].defaultValue);
-  }
+  return keys;
 }
 
-bool SaveVatSettings(Runtime& rt, std::string& errorMessage) {
+}  // namespace
+
+LoadedVatSettings LoadVatSettings(Runtime& rt) {
   FormDefinition& def = rt.forms.definition;
-  const std::string path = VatSettingsPath(rt);
+  def.Changed = false;
+  LoadedVatSettings loaded;
+  // One pass over the file for the sixteen values, from a single state of the file; a
+  // missing file reads as empty.
+  const std::array<IniKey, 16> keys = SettingKeys();
+  std::vector<std::string> values = ReadIniValues(VatSettingsPath(rt), keys);
+  for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
+    loaded.inFile[i] = std::move(values[i]);
+    FormField* field = FindField(def, 1, static_cast<int>(i + 1));
+    if (field == nullptr) continue;
+    AssignValue(*field, loaded.inFile[i]);
+  }
   for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
     FormField* field = FindField(def, 1, static_cast<int>(i + 1));
     if (field == nullptr) continue;
-    // Each key is a complete, atomic rewrite of the file; stop at the first that fails,
-    // since the rest would fail the same way.
-    if (!WriteIniValue(path, kVatSettings[i].section, kVatSettings[i].key, field->Value,
-                       &errorMessage)) {
-      return false;
+    if (kVatSettings[i].defaultValue != nullptr && IsAllChar(field->Value, ' ')) {
+      AssignValue(*field, kVatSettings[i].defaultValue);
     }
+    loaded.shown[i] = field->Value;
   }
-  return true;
+  return loaded;
+}
+
+bool SaveVatSettings(Runtime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
+                     const IniWriteOptions& options) {
+  FormDefinition& def = rt.forms.definition;
+  auto plan = [&](std::string_view current) {
+    const std::array<IniKey, 16> keys = SettingKeys();
+    std::vector<std::string> nowInFile = ReadIniValuesFromText(current, keys);
+    std::vector<IniEdit> edits;
+    for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
+      const FormField* field = FindField(def, 1, static_cast<int>(i + 1));
+      if (field == nullptr) continue;
+      bool operatorChanged = field->Value != loaded.shown[i];
+      bool otherProgramChanged = nowInFile[i] != loaded.inFile[i];
+      if (otherProgramChanged && !operatorChanged) continue;
+      edits.push_back({kVatSettings[i].section, kVatSettings[i].key, field->Value});
+    }
+    return edits;
+  };
+  return UpdateIniFile(VatSettingsPath(rt), plan, &errorMessage, options);
 }
 
 }  // namespace zt

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "config/ini_writer.h"
 
 namespace zt {
 
@@ -21,13 +22,25 @@ extern const std::array<VatSetting, 16> kVatSettings;
 // The main INI file's path: RootDir + "Vorn.ini".
 std::string VatSettingsPath(const Runtime& rt);
 
-// Clears Changed, then reads the sixteen values into fields 1..16 of form 1 (each fitted
-// to its field's width); blank values of section 0 take their defaults.
-void LoadVatSettings(Runtime& rt);
+// What the load saw, kept for the save: each setting's value in the file, and the value its
+// field showed after the load.
+struct LoadedVatSettings {
+  std::array<std::string, 16> inFile;
+  std::array<std::string, 16> shown;
+};
 
-// Writes the sixteen values, with their trailing blanks, in table order (one complete
-// rewrite of the file per key). Stops at the first write that fails: false, with a message
-// naming the file.
-bool SaveVatSettings(Runtime& rt, std::string& errorMessage);
+// Clears Changed, then reads the sixteen values (in one pass over the file) into fields
+// 1..16 of form 1, each fitted to its field's width; blank values of section 0 take their
+// defaults.
+LoadedVatSettings LoadVatSettings(Runtime& rt);
+
+// Writes the values, with their trailing blanks, in table order, as one replace of the
+// file (the bytes sixteen single-key rewrites would leave). The file is read again under
+// the rewrite lock first: a setting another program changed since the load, and that the
+// operator left as shown, keeps the other program's value (its key is not written); every
+// other setting gets its field's value. False, with a message naming the file, when the
+// file could not be written; it is then unchanged.
+bool SaveVatSettings(Runtime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
+                     const IniWriteOptions& options = {});
 
 }  // namespace zt

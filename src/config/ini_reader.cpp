@@ -1,5 +1,11 @@
 #include "config/ini_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "config/ini_syntax.h"
 #include "platform/files.h"
 
@@ -23,17 +29,133 @@ std::string ReadIniValueFromText(std::string_view data, std::string_view section
     result.assign(line.substr(equals + 1));
     return false;
   });
-  if (result.size() >= 2 && result.front() == '"' && result.back() == '"') {
-    result = result.substr(1, result.size() - 2);
-  }
-  return result;
+  return std::string(ini::Unquote(result));
 }
 
-std::string ReadIniValue(std::string_view path, std::string_view section,
-                         std::string_view key) {
-  std::string data;
-  if (!ReadWholeFile(path, data)) return {};
-  return ReadIniValueFromText(data, section, key);
+namespace {
+
+// Looks for many keys at once, line by line, with the reader's rules for each: only the
+// first section of a name is searched, and a key is settled when found or when its
+// section ends.
+class ValuesFinder {
+ public:
+  explicit ValuesFinder(std::span<const IniKey> keys)
+      : keys_(keys), state_(keys.size(), State::Waiting), values_(keys.size()) {}
+
+  // False once every key is settled.
+  bool Line(std::string_view rawLine) {
+    ini::LineKind kind = ini::KindOf(rawLine);
+    // Most lines of a large file lie outside the sections looked for.
+    if (kind == ini::LineKind::Blank || (kind == ini::LineKind::Other && inside_ == 0)) {
+      return true;
+    }
+    std::string_view line = ini::StripCommentAndIndent(rawLine);
+    if (kind == ini::LineKind::Header) {
+      std::string_view name = ini::SectionName(line);
+      for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (state_[i] == State::Inside) {
+          Settle(i);  // its section ends here; this header is not compared for it
+        } else if (state_[i] == State::Waiting && ini::NamesEqual(name, keys_[i].section)) {
+          state_[i] = State::Inside;
+          ++inside_;
+        }
+      }
+      return settled_ < keys_.size();
+    }
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return true;
+    std::string_view name = line.substr(0, equals);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (state_[i] == State::Inside && ini::NamesEqual(name, keys_[i].key)) {
+        values_[i] = ini::Unquote(line.substr(equals + 1));
+        Settle(i);
+      }
+    }
+    return settled_ < keys_.size();
+  }
+
+  std::vector<std::string> Take() { return std::move(values_); }
+
+ private:
+  enum class State : unsigned char { Waiting, Inside, Settled };
+  void Settle(std::size_t i) {
+    if (state_[i] == State::Inside) --inside_;
+    state_[i] = State::Settled;
+    ++settled_;
+  }
+
+  std::span<const IniKey> keys_;
+  std::vector<State> state_;
+  std::vector<std::string> values_;
+  std::size_t inside_ = 0;
+  std::size_t settled_ = 0;
+};
+
+// Feeds the file's lines to fn, with the line rules of ini::ForEachLine, reading pieces of
+// chunkBytes; a longer line makes the buffer grow. Stops when fn returns false.
+template <typename Fn>
+void ForEachFileLine(int fd, std::size_t chunkBytes, Fn&& fn) {
+  std::string buffer(chunkBytes > 0 ? chunkBytes : 1, '\0');
+  std::size_t filled = 0;
+  bool atEnd = false;
+  while (!atEnd) {
+    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
+    ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      atEnd = true;  // a read error ends the data, as the end of the file would
+    } else {
+      filled += static_cast<std::size_t>(got);
+    }
+    std::string_view data(buffer.data(), filled);
+    std::size_t eof = data.find('\x1a');
+    if (eof != std::string_view::npos) {
+      data = data.substr(0, eof);
+      atEnd = true;
+    }
+    // Only whole lines: up to the last line end, except a CR at the very end, whose LF may
+    // come with the next piece.
+    std::size_t complete = data.size();
+    if (!atEnd) {
+      std::size_t limit = data.size() - (!data.empty() && data.back() == '\r' ? 1 : 0);
+      std::size_t last = data.substr(0, limit).find_last_of("\r\n");
+      complete = last == std::string_view::npos ? 0 : last + 1;
+    }
+    bool more = true;
+    ini::ForEachLine(data.substr(0, complete), [&](std::string_view line, std::size_t,
+                                                   std::size_t) { return more = fn(line); });
+    if (!more) return;
+    std::memmove(buffer.data(), buffer.data() + complete, filled - complete);
+    filled -= complete;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ReadIniValuesFromText(std::string_view data,
+                                               std::span<const IniKey> keys) {
+  ValuesFinder finder(keys);
+  if (!keys.empty()) {
+    ini::ForEachLine(
+        data, [&](std::string_view line, std::size_t, std::size_t) { return finder.Line(line); });
+  }
+  return finder.Take();
+}
+
+std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
+                                       std::size_t chunkBytes) {
+  ValuesFinder finder(keys);
+  if (keys.empty()) return finder.Take();
+  int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return finder.Take();
+  ForEachFileLine(fd, chunkBytes, [&](std::string_view line) { return finder.Line(line); });
+  ::close(fd);
+  return finder.Take();
+}
+
+std::string ReadIniValue(std::string_view path, std::string_view section, std::string_view key) {
+  const IniKey wanted[] = {{section, key}};
+  return std::move(ReadIniValues(path, wanted)[0]);
 }
 
 }  // namespace zt

@@ -1,16 +1,32 @@
 #pragma once
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zt {
 
 // One value of an INI file: the value of key in the first section named section, or the
 // empty text when the file, section or key is missing. Nothing is cached: every call reads
-// the file again, so changes by other programs are seen.
+// the file again, so changes by other programs are seen. Reading stops at the key.
 std::string ReadIniValue(std::string_view path, std::string_view section, std::string_view key);
 
 // The same over file contents already in memory.
 std::string ReadIniValueFromText(std::string_view data, std::string_view section,
                                  std::string_view key);
+
+struct IniKey {
+  std::string_view section;
+  std::string_view key;
+};
+
+// Many values in one pass over the file, each exactly as ReadIniValue gives it; reading
+// stops once every key is settled. The file is read in pieces of chunkBytes (tests use
+// small pieces), so memory does not grow with the file.
+std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
+                                       std::size_t chunkBytes = 65536);
+
+std::vector<std::string> ReadIniValuesFromText(std::string_view data, std::span<const IniKey> keys);
 
 }  // namespace zt

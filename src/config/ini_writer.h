@@ -1,45 +1,39 @@
 #pragma once
-// Rewrites one key or one section of an INI file, line by line, with the same line rules as
-// the reader. Every line not changed keeps its text; blank and comment lines stay where they
-// were; a missing key goes to the end of its section. Each line is written with CR LF.
-//
-// The file is replaced atomically: the new contents go to a temporary file (eight random
-// digits + ".tmp") in the target's folder, which is flushed and renamed over the target, and
-// the folder is flushed too, so there is never a moment without the file. The new file keeps
-// the old one's permission bits (and group where allowed); a symbolic link is written through
-// to the file it points to.
+// Writes INI files. Every write is one transaction on the whole file (see ReplaceFile): it
+// runs under the rewrite lock, so that two programs never rewrite from the same old
+// contents, reads the file afresh, and puts the complete new file in place with one rename,
+// keeping the old file's permissions, owner, group and extended attributes. A symbolic link
+// is written through to its file. The line work is that of RewriteIniText.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "config/ini_rewrite.h"
+#include "platform/file_replace.h"
 
 namespace zt {
 
-// The call's effect follows from which texts are empty:
-//   section, key, value all given: every line of the key in the section gets the new value;
-//     a missing key is added at the end of its section; a missing section and key at the end
-//     of the file.
-//   value empty:   every line of the key in the section is removed.
-//   key empty:     the section's header and its lines with "=" are removed.
-//   section empty: every non-blank line is removed (blank and comment lines stay).
-// A missing file is created. Returns false, with a message naming the file in *error, when
-// the file cannot be read or replaced; the target is then unchanged and no temporary file is
-// left behind.
+using IniWriteOptions = ReplaceOptions;
+
+// Sets, replaces or removes one key or section (see RewriteIniText for what the empty
+// texts mean). A missing file is created. Returns false, with a message naming the file in
+// *error, when the file cannot be read or replaced; the target is then unchanged and no
+// temporary file is left behind.
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
                    std::string_view value, std::string* error = nullptr);
 
-// The rewrite itself, on contents already in memory: the new file's bytes.
-std::string RewriteIniText(std::string_view data, std::string_view section, std::string_view key,
-                           std::string_view value);
-
-// What the replace step may be given instead of the real system calls (tests use it to make
-// the target impossible to replace). rename returns 0 or sets errno and returns -1.
-struct IniWriteOptions {
-  std::function<int(const char* from, const char* to)> rename;
-  int maxAttempts = 5;  // copies tried while the target is busy
-  int pauseMilliseconds = 20;
-};
-
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
                    std::string_view value, std::string* error, const IniWriteOptions& options);
+
+// Decides, from the file's contents as they are when the lock is held, which edits to make.
+using IniEditPlan = std::function<std::vector<IniEdit>(std::string_view current)>;
+
+// Many keys in one transaction: plan sees the current contents under the lock, and the
+// file is replaced once with exactly the bytes that one WriteIniValue per edit, in order,
+// would have left. No edits: the file is not touched. Failures as for WriteIniValue.
+bool UpdateIniFile(std::string_view path, const IniEditPlan& plan, std::string* error,
+                   const IniWriteOptions& options = {});
 
 }  // namespace zt

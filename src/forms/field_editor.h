@@ -23,4 +23,9 @@ void EditField(Runtime& rt, std::int16_t& row, std::int16_t& column, std::int16_
 // allows one decimal point, "+" or "-" allows a sign. Blanks are ignored.
 std::int16_t CheckNumberText(std::string_view text, std::string_view pattern);
 
+// A number typed with the operator's decimal character, written with "." as the suite's
+// files keep numbers: every decimalChar becomes ".". A decimal character that is itself
+// part of number text (a digit, a blank, "+", "-", ".") changes nothing.
+std::string WithDecimalPoint(std::string_view text, char decimalChar);
+
 }  // namespace zt

@@ -1,4 +1,6 @@
-// CheckNumberText: the check of a number typed into a field.
+// CheckNumberText and WithDecimalPoint: the check of a number typed into a field.
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "forms/field_editor.h"
@@ -24,6 +26,14 @@ std::int16_t CheckNumberText(std::string_view text, std::string_view pattern) {
     }
   }
   return 0;
+}
+
+std::string WithDecimalPoint(std::string_view text, char decimalChar) {
+  std::string written(text);
+  const bool partOfNumbers = (decimalChar >= '0' && decimalChar <= '9') || decimalChar == ' ' ||
+                             decimalChar == '+' || decimalChar == '-' || decimalChar == '.';
+  if (!partOfNumbers) std::replace(written.begin(), written.end(), decimalChar, '.');
+  return written;
 }
 
 }  // namespace zt

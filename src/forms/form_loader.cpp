@@ -45,14 +45,23 @@ class ValueReader {
   }
 
   std::int16_t Number() {
+    std::string written;
+    return Number(written);
+  }
+
+  // The number, and its text as the file writes it ("0" when it is empty), for messages:
+  // a count of 70000 is held as 32767 but reported as 70000.
+  std::int16_t Number(std::string& written) {
     SkipBlanks();
-    std::string text;
+    written.clear();
     while (!AtEnd() && data_[pos_] != ',' && data_[pos_] != ' ' && !IsLineEnd(data_[pos_])) {
-      if (data_[pos_] != '\t') text.push_back(data_[pos_]);
+      if (data_[pos_] != '\t') written.push_back(data_[pos_]);
       ++pos_;
     }
     EndValue();
-    return Int16Value(text);
+    const std::int16_t value = Int16Value(written);
+    if (written.empty()) written = "0";
+    return value;
   }
 
   std::string Text() {
@@ -128,42 +137,47 @@ class Loader {
          std::string& error)
       : rt_(rt), in_(data), fileName_(fileName), def_(def), error_(error) {}
 
+  // A file that ends early keeps what it has read: the forms, fields and browse lists
+  // before its end, with the counts of what was read.
   bool Run() {
     def_ = FormDefinition{};
     in_.SkipCommentLines();
     if (in_.AtEnd()) return Fail("the file is empty");
-    def_.FormCount = in_.Number();
-    def_.MaxFields = in_.Number();
-    if (def_.FormCount < 1) return Fail("the form count is " + std::to_string(def_.FormCount));
-    if (def_.MaxFields < 0) return Fail("the field maximum is " + std::to_string(def_.MaxFields));
-    def_.forms.emplace_back();  // entry 0
-    for (int n = 1; n <= def_.FormCount; ++n) {
-      if (!ReadForm(n)) return false;
-    }
+    std::string formCount;
+    std::string maxFields;
+    const std::int16_t forms = in_.Number(formCount);
+    def_.MaxFields = in_.Number(maxFields);
+    if (forms < 1) return Fail("the form count is " + formCount);
+    if (def_.MaxFields < 0) return Fail("the field maximum is " + maxFields);
+    def_.forms.emplace_back();    // entry 0
     def_.browses.emplace_back();  // entry 0
-    // A file may end after its forms: it has no browse lists.
-    if (in_.AtEnd()) return true;
-    in_.SkipCommentLines();
-    const std::int16_t browseCount = in_.Number();
-    if (!CheckText()) return false;
-    if (browseCount < 0) return Fail("the browse list count is " + std::to_string(browseCount));
-    for (int k = 1; k <= browseCount; ++k) {
-      if (!ReadBrowse(k, browseCount)) return false;
+    for (int n = 1; n <= forms; ++n) {
+      in_.SkipCommentLines();
+      if (in_.AtEnd()) return true;
+      if (!ReadForm(n, maxFields)) return false;
     }
-    def_.BrowseCount = browseCount;
+    // A file may end after its forms: it has no browse lists.
+    in_.SkipCommentLines();
+    if (in_.AtEnd()) return true;
+    std::string written;
+    const std::int16_t browseCount = in_.Number(written);
+    if (!CheckText()) return false;
+    if (browseCount < 0) return Fail("the browse list count is " + written);
+    for (int k = 1; k <= browseCount; ++k) {
+      in_.SkipCommentLines();
+      if (in_.AtEnd()) return true;
+      if (!ReadBrowse()) return false;
+    }
     return true;
   }
 
  private:
-  bool ReadForm(int n) {
-    in_.SkipCommentLines();
-    if (in_.AtEnd())
-      return Fail("it ends after form " + std::to_string(n - 1) + " of " +
-                  std::to_string(def_.FormCount));
+  bool ReadForm(int n, const std::string& maxFields) {
     const std::size_t start = in_.Position();
     Form form;
+    std::string fieldCount;
     form.KeyList = in_.Text();
-    form.FieldCount = in_.Number();
+    const std::int16_t fields = in_.Number(fieldCount);
     form.NextForm = in_.Number();
     form.WindowTop = in_.Number();
     form.WindowLeft = in_.Number();
@@ -172,20 +186,17 @@ class Loader {
     if (!CheckText()) return false;
     const std::string where =
         "form " + std::to_string(n) + " (line " + std::to_string(in_.LineAt(start)) + ")";
-    if (form.FieldCount < 0 || form.FieldCount > def_.MaxFields)
-      return Fail(where + " has " + std::to_string(form.FieldCount) +
-                  " fields; the field maximum is " + std::to_string(def_.MaxFields));
+    if (fields < 0 || fields > def_.MaxFields)
+      return Fail(where + " has " + fieldCount + " fields; the field maximum is " + maxFields);
     form.fields.emplace_back();  // entry 0
-    for (int j = 1; j <= form.FieldCount; ++j) {
-      if (in_.AtEnd())
-        return Fail(where + " ends after field " + std::to_string(j - 1) + " of " +
-                    std::to_string(form.FieldCount));
+    for (int j = 1; j <= fields && !in_.AtEnd(); ++j) {
       const std::size_t fieldStart = in_.Position();
       FormField field;
+      std::string width;
       field.Row = in_.Number();
       field.Column = in_.Number();
       field.Label = in_.Text();
-      field.Width = in_.Number();
+      field.Width = in_.Number(width);
       field.LineLength = in_.Number();
       field.ExtraWidth = in_.Number();
       field.Flags = in_.Number();
@@ -195,22 +206,19 @@ class Loader {
       if (!CheckText()) return false;
       if (field.Width < 0 || field.Width > kMaxFieldWidth)
         return Fail("field " + std::to_string(j) + " of form " + std::to_string(n) + " (line " +
-                    std::to_string(in_.LineAt(fieldStart)) + ") has the width " +
-                    std::to_string(field.Width));
+                    std::to_string(in_.LineAt(fieldStart)) + ") has the width " + width);
       AssignValue(field, "");
       field.Label = TranslateText(field.Label);
       field.Options = TranslateText(field.Options);
       form.fields.push_back(std::move(field));
+      ++form.FieldCount;
     }
     def_.forms.push_back(std::move(form));
+    ++def_.FormCount;
     return true;
   }
 
-  bool ReadBrowse(int k, int count) {
-    in_.SkipCommentLines();
-    if (in_.AtEnd())
-      return Fail("it ends after browse list " + std::to_string(k - 1) + " of " +
-                  std::to_string(count));
+  bool ReadBrowse() {
     BrowseDefinition browse;
     browse.FileHandle = in_.Number();
     browse.KeyNumber = in_.Number();
@@ -224,6 +232,7 @@ class Loader {
     if (!CheckText()) return false;
     browse.Header = TranslateText(browse.Header);
     def_.browses.push_back(std::move(browse));
+    ++def_.BrowseCount;
     return true;
   }
 

@@ -11,8 +11,10 @@ struct Runtime;
 struct FormDefinition;
 
 // False, with a message naming the file in error, when the file is missing or unusable
-// (absurd or negative counts, counts larger than what follows, an unclosed quoted text).
-// On failure the definition is left empty.
+// (empty, absurd or negative counts, an unclosed quoted text); numbers in messages are
+// quoted as the file writes them. On failure the definition is left empty. A file that
+// ends early loads what it has: the counts are those of the forms, fields and browse
+// lists read before its end.
 bool LoadFormDefinition(Runtime& rt, std::string& error);
 
 // The path of the program's form file (resolved; for messages of callers too).

@@ -436,11 +436,16 @@ std::int16_t StoreFieldValue(Runtime& rt, std::int16_t form, std::string_view te
                              std::int16_t field) {
   FormField* f = FindField(rt.forms.definition, form, field);
   if (f == nullptr) return -1;
-  if (text != f->Value) rt.forms.definition.Changed = true;
+  // A percentage typed with the operator's decimal character is kept with "." (the way
+  // the suite's other programs read it), so "7,5" and "7.5" are the same value.
+  const bool percent = f->Kind == kPercentKind;
+  const std::string stored =
+      percent ? WithDecimalPoint(text, DecimalCharacter(rt)) : std::string(text);
+  if (stored != f->Value) rt.forms.definition.Changed = true;
   std::int16_t result = 0;
-  if (f->Kind == kPercentKind) result = CheckNumberText(text, ".");
+  if (percent) result = CheckNumberText(stored, ".");
   if (result != 0) return result;
-  AssignValue(*f, text);
+  AssignValue(*f, stored);
   ShowFieldValue(rt, form, field);
   return 0;
 }

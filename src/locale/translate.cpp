@@ -9,7 +9,9 @@ namespace zt {
 
 namespace {
 
-// Reads the comma-separated values of a language file one after another, across lines.
+// Reads the comma-separated values of a language file one after another, across lines. A
+// line ends with CR LF, a lone CR, or a lone LF (a file saved by a Linux editor); a file of
+// CR LF lines holds no lone LF, so it reads as it always has.
 class ValueReader {
  public:
   explicit ValueReader(std::string_view data) : data_(data.substr(0, data.find('\x1A'))) {}
@@ -29,20 +31,21 @@ class ValueReader {
       value.assign(data_.substr(pos_ + 1, close - pos_ - 1));
       pos_ = close < data_.size() ? close + 1 : close;
     } else {
-      while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r') {
+      // Every LF met here is a lone one: the LF of a CR LF is taken with its CR below.
+      while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r' &&
+             data_[pos_] != '\n') {
         char c = data_[pos_++];
-        if (c != '\n' && c != '\t') value += c;
+        if (c != '\t') value += c;
       }
     }
-    while (pos_ < data_.size() &&
-           (data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n')) {
-      ++pos_;
-    }
+    while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
     if (pos_ < data_.size() && data_[pos_] == ',') {
       ++pos_;
     } else if (pos_ < data_.size() && data_[pos_] == '\r') {
       ++pos_;
       if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    } else if (pos_ < data_.size() && data_[pos_] == '\n') {
+      ++pos_;
     }
     return true;
   }

@@ -71,21 +71,43 @@ std::string ResolvePath(std::string_view path) {
   return resolved;
 }
 
-bool ReadWholeFile(std::string_view path, std::string& contents) {
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool ReadToEnd(int fd, std::string& contents) {
   // Plain read(2): settings files are read many times at start-up, and streams cost more
   // than the reading itself.
-  int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   contents.clear();
-  char buffer[8192];
+  struct stat info {};
+  std::size_t expected = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    expected = static_cast<std::size_t>(info.st_size);
+  }
+  // One byte more than the length, so that the end is seen without growing the text.
+  contents.resize(expected + 1);
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (filled == contents.size()) contents.resize(contents.size() + contents.size() / 2 + 8192);
+    ssize_t got = ::read(fd, contents.data() + filled, contents.size() - filled);
     if (got > 0) {
-      contents.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
+      filled += static_cast<std::size_t>(got);
+    } else if (got == 0) {
       break;
+    } else if (errno != EINTR) {
+      contents.resize(filled);
+      return false;
     }
   }
+  contents.resize(filled);
+  return true;
+}
+
+bool ReadWholeFile(std::string_view path, std::string& contents) {
+  int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  ReadToEnd(fd, contents);  // what could be read before an error counts
   ::close(fd);
   return true;
 }

@@ -17,8 +17,17 @@ std::string ResolvePath(std::string_view path);
 
 bool FileExists(std::string_view path);
 
+// The folder part of a native path: up to and including its last "/" (empty: the current
+// folder).
+std::string FolderOf(const std::string& path);
+
 // Reads a whole file (resolved as above). False when it cannot be opened.
 bool ReadWholeFile(std::string_view path, std::string& contents);
+
+// Reads from fd to its end into contents, which is sized from the file's length first, so
+// that a large file takes its own size in memory and no more. A file that grows meanwhile
+// is read to its new end. False, with errno set, on a read error.
+bool ReadToEnd(int fd, std::string& contents);
 
 // Changes the process's current directory. False when that fails.
 bool ChangeDirectory(std::string_view path);

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,19 +49,39 @@ class IgnoreInterrupts {
 
 }  // namespace
 
-int RunCommandLine(Console& console, const Environment& env, std::string_view commandLine) {
-  std::string interpreter = "/bin/sh";
-  std::string flag = "-c";
-  std::string comspec = env.Get("COMSPEC");
-  if (!comspec.empty()) {
-    std::string path = ResolvePath(comspec);
-    if (access(path.c_str(), X_OK) == 0) {
-      interpreter = path;
-      std::string name = LowerBaseName(path);
-      // DOS-style interpreters take /C; Unix shells take -c.
-      if (name == "cmd.exe" || name == "command.com" || name == "cmd") flag = "/C";
+CommandInterpreter FindCommandInterpreter(const Environment& env) {
+  CommandInterpreter shell{"/bin/sh", "-c", true};
+  const std::string comspec = env.Get("COMSPEC");
+  if (comspec.empty()) return shell;
+  const std::string path = ResolvePath(comspec);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0)
+    return shell;
+  shell.path = path;
+  const std::string name = LowerBaseName(path);
+  if (name == "cmd.exe" || name == "command.com" || name == "cmd") {
+    shell.flag = "/C";
+    shell.unixShell = false;
+  }
+  return shell;
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
     }
   }
+  return quoted + "'";
+}
+
+int RunCommandLine(Console& console, const Environment& env, std::string_view commandLine) {
+  const CommandInterpreter shell = FindCommandInterpreter(env);
+  const std::string& interpreter = shell.path;
+  const std::string& flag = shell.flag;
   std::string command = Cp850ToUtf8(commandLine);
 
   auto* terminal = dynamic_cast<TerminalConsole*>(&console);
@@ -71,8 +92,9 @@ int RunCommandLine(Console& console, const Environment& env, std::string_view co
     IgnoreInterrupts ignore;
     pid_t child = fork();
     if (child == 0) {
-      signal(SIGINT, SIG_DFL);
-      signal(SIGQUIT, SIG_DFL);
+      // The launched program gets the usual dispositions: the program ignores SIGPIPE and
+      // SIGXFSZ for its own writes, and ignored signals survive exec.
+      for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) signal(sig, SIG_DFL);
       execl(interpreter.c_str(), interpreter.c_str(), flag.c_str(), command.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);

@@ -58,10 +58,21 @@ constexpr int kEraseWorth = 3;
 // Esc keys handed out after a hang-up before the program is ended.
 constexpr int kMaxHangUpEscs = 1000;
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+// Every signal whose default ends the program puts the terminal back first (the real-time
+// signals too, see ForEachFatalSignal); a write past the file-size limit or into a closed
+// pipe fails with an error instead of ending it.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE,
+                                 SIGABRT, SIGILL,    SIGALRM, SIGUSR1, SIGUSR2,   SIGTRAP, SIGSYS,
+                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP};
-struct sigaction gPrevious[sizeof(kFatalSignals) / sizeof(int) + 2];
+struct sigaction gPrevious[NSIG];  // by signal number
+
+template <typename Fn>
+void ForEachFatalSignal(Fn&& fn) {
+  for (int sig : kFatalSignals) fn(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fn(sig);
+}
 
 void RestoreFromSignal() {
   if (!gRestore.armed) return;
@@ -195,9 +206,9 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, bool ownsFds, const Option
 TerminalConsole::~TerminalConsole() {
   Restore();
   if (handlersInstalled_) {
-    std::size_t n = 0;
-    for (int sig : kFatalSignals) sigaction(sig, &gPrevious[n++], nullptr);
-    for (int sig : kOtherSignals) sigaction(sig, &gPrevious[n++], nullptr);
+    ForEachFatalSignal([](int sig) { sigaction(sig, &gPrevious[sig], nullptr); });
+    for (int sig : kIgnoredSignals) sigaction(sig, &gPrevious[sig], nullptr);
+    for (int sig : kOtherSignals) sigaction(sig, &gPrevious[sig], nullptr);
     gRestore.wakeFd = -1;
   }
   for (int fd : wakePipe_) {
@@ -232,16 +243,17 @@ bool TerminalConsole::Enter(std::string& error) {
     gRestore.keyboardPushed = 0;
     gRestore.sequenceLength = std::min(restoreSequence_.size(), sizeof gRestore.sequence);
     std::memcpy(gRestore.sequence, restoreSequence_.data(), gRestore.sequenceLength);
-    std::size_t n = 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnFatalSignal;
-    for (int sig : kFatalSignals) sigaction(sig, &action, &gPrevious[n++]);
+    ForEachFatalSignal([&action](int sig) { sigaction(sig, &action, &gPrevious[sig]); });
+    action.sa_handler = SIG_IGN;
+    for (int sig : kIgnoredSignals) sigaction(sig, &action, &gPrevious[sig]);
     action.sa_flags = SA_RESTART;
     action.sa_handler = OnWindowChange;
-    sigaction(SIGWINCH, &action, &gPrevious[n++]);
+    sigaction(SIGWINCH, &action, &gPrevious[SIGWINCH]);
     action.sa_handler = OnStop;
-    sigaction(SIGTSTP, &action, &gPrevious[n++]);
+    sigaction(SIGTSTP, &action, &gPrevious[SIGTSTP]);
     handlersInstalled_ = true;
   }
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) {

@@ -1,14 +1,13 @@
 #include "screen/help.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "app/runtime.h"
-#include "config/numeric_text.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/process.h"
+#include "screen/help_file.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 
@@ -21,46 +20,15 @@ constexpr char kHighlightMarker = 30;
 constexpr char kUnderlineMarker = 31;
 constexpr char kReverseMarker = 16;
 
+// The page's document goes to the suite's launcher through the command interpreter. A Unix
+// shell would eat the backslash of "AJUDA\NAME.HTM" and split a name at its blanks, so
+// there the path goes with "/", as the files are found here, and quoted as one word.
 void LaunchHtmlHelp(Runtime& rt, std::string_view name) {
-  std::string command = "PELVAN AJUDA\\" + std::string(name) + ".HTM";
-  std::string commandLine = rt.env.Get("COMSPEC") + " /C " + command;
-  if (rt.screen.runCommand) {
-    rt.screen.runCommand(rt, commandLine);
-  } else {
-    RunCommandLine(rt.console, rt.env, command);
-  }
+  const std::string document = "AJUDA\\" + std::string(name) + ".HTM";
+  const bool unixShell = FindCommandInterpreter(rt.env).unixShell;
+  const std::string argument = unixShell ? ShellQuote(ResolvePath(document)) : document;
+  RunCommandLine(rt.console, rt.env, "PELVAN " + argument);
 }
-
-// A help text file of fixed-length records, one screen line each.
-class HelpFile {
- public:
-  HelpFile(const std::string& path, int recordLength) : recordLength_(recordLength) {
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) return;
-    file_.seekg(0, std::ios::end);
-    std::streamoff size = file_.tellg();
-    if (size > 0) lines_ = ToInt32(static_cast<double>(size) / recordLength_);
-  }
-
-  int Lines() const { return lines_; }
-
-  // Record k (from 1); empty past the end of the file.
-  std::string Record(int k) {
-    std::string record;
-    if (!file_.is_open() || k < 1) return record;
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(k - 1) * recordLength_);
-    record.resize(static_cast<std::size_t>(recordLength_));
-    file_.read(record.data(), recordLength_);
-    record.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, file_.gcount())));
-    return record;
-  }
-
- private:
-  std::ifstream file_;
-  int recordLength_;
-  int lines_ = 0;
-};
 
 // Writes a record at the cursor, switching styles at its markers.
 void WriteRecord(Runtime& rt, const std::string& record) {

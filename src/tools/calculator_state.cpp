@@ -10,6 +10,7 @@
 
 #include "config/numeric_text.h"
 #include "platform/files.h"
+#include "platform/state_folder.h"
 
 namespace zt {
 
@@ -195,7 +196,14 @@ CalculatorState ParseCalculatorFile(std::string_view text) {
 }
 
 std::string CalculatorFilePath(const Runtime& rt) {
-  return ResolvePath(rt.session.TerminalDir + "KYBCALC.TMP");
+  const std::string& folder = rt.session.TerminalDir;
+  // On Linux TERM names the terminal's type, not a folder: a tape kept in a folder that
+  // does not exist would be lost at every closing. It goes to the operator's own folder.
+  if (!folder.empty() && !IsFolder(ResolvePath(folder))) {
+    const std::string state = UserStateFolder(rt.env);
+    if (!state.empty()) return state + "KYBCALC.TMP";
+  }
+  return ResolvePath(folder + "KYBCALC.TMP");
 }
 
 CalculatorState LoadCalculatorState(const std::string& path) {

@@ -56,7 +56,8 @@ CalculatorState ParseCalculatorFile(std::string_view text);
 // exponent only when the plain form does not fit.
 std::string FormatFileNumber(double value);
 
-// Path of KYBCALC.TMP in the terminal's directory.
+// Path of KYBCALC.TMP in the terminal's directory; when that names no folder that exists
+// (TERM holds a terminal type on Linux), in the operator's state folder (UserStateFolder).
 std::string CalculatorFilePath(const Runtime& rt);
 
 // Creates the file when missing (ignoring failure) and reads it. A missing or unreadable

@@ -5,36 +5,16 @@
 #include <vector>
 
 #include "config/ini_reader.h"
+#include "support/settings_form.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 
 namespace zt {
 namespace {
 
-// Form 1 with sixteen fields of the given widths.
-void MakeSettingsForm(Runtime& rt, const std::vector<std::int16_t>& widths) {
-  FormDefinition& def = rt.forms.definition;
-  def = FormDefinition{};
-  def.FormCount = 1;
-  def.MaxFields = static_cast<std::int16_t>(widths.size());
-  def.forms.resize(2);
-  Form& form = def.forms[1];
-  form.FieldCount = def.MaxFields;
-  form.fields.resize(widths.size() + 1);
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    form.fields[i + 1].Width = widths[i];
-    AssignValue(form.fields[i + 1], "");
-  }
-}
-
-std::vector<std::string> Values(Runtime& rt) {
-  std::vector<std::string> values;
-  for (int field = 1; field <= 16; ++field)
-    values.push_back(FindField(rt.forms.definition, 1, field)->Value);
-  return values;
-}
-
-const std::vector<std::int16_t> kWidths = {8, 5, 5, 5, 5, 5, 5, 2, 8, 5, 5, 5, 5, 5, 5, 2};
+using test::kWidths;
+using test::MakeSettingsForm;
+using test::Values;
 
 class VatSettings : public ::testing::Test {
  protected:
@@ -83,10 +63,10 @@ TEST_F(VatSettings, NarrowFieldKeepsTheFirstCharactersAndSavesThem) {
   widths[1] = 2;
   MakeSettingsForm(t.rt, widths);
   dir.Write("Vorn.ini", "[Iva0]\r\nLocals=125\r\n");
-  LoadVatSettings(t.rt);
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
   EXPECT_EQ(Values(t.rt)[1], "12");
   std::string error;
-  ASSERT_TRUE(SaveVatSettings(t.rt, error)) << error;
+  ASSERT_TRUE(SaveVatSettings(t.rt, loaded, error)) << error;
   EXPECT_EQ(ReadIniValue(dir.Path() + "Vorn.ini", "Iva0", "Locals"), "12");
 }
 
@@ -94,9 +74,9 @@ TEST_F(VatSettings, SaveWritesAllSixteenKeysWithTheirBlanks) {
   dir.Write("Vorn.ini",
             "[Usuari]\r\nIdioma=CAT\r\n\r\n[Iva0]\r\nNom=IVA\r\nLocals=21 ; general\r\n\r\n"
             "[Iva1]\r\nNom=IGIC\r\n");
-  LoadVatSettings(t.rt);
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
   std::string error;
-  ASSERT_TRUE(SaveVatSettings(t.rt, error)) << error;
+  ASSERT_TRUE(SaveVatSettings(t.rt, loaded, error)) << error;
   // [Iva1] Locals was missing: it is written as a key of blanks.
   EXPECT_EQ(dir.Read("Vorn.ini"),
             "[Usuari]\r\nIdioma=CAT\r\n\r\n"
@@ -113,18 +93,18 @@ TEST_F(VatSettings, ZeroWidthFieldRemovesItsKey) {
   widths[7] = 0;  // Iva0 Serie
   MakeSettingsForm(t.rt, widths);
   dir.Write("Vorn.ini", "[Iva0]\r\nSerie=A\r\n");
-  LoadVatSettings(t.rt);
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
   std::string error;
-  ASSERT_TRUE(SaveVatSettings(t.rt, error)) << error;
+  ASSERT_TRUE(SaveVatSettings(t.rt, loaded, error)) << error;
   EXPECT_EQ(dir.Read("Vorn.ini").find("Serie=A"), std::string::npos);
   EXPECT_EQ(dir.Read("Vorn.ini").find("[Iva0]\r\nSerie"), std::string::npos);
 }
 
 TEST_F(VatSettings, FailedSaveIsReportedWithTheFileName) {
   ASSERT_TRUE(dir.Write("Vorn.ini/keep", "x").size() > 0);  // Vorn.ini is a folder
-  LoadVatSettings(t.rt);
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
   std::string error;
-  EXPECT_FALSE(SaveVatSettings(t.rt, error));
+  EXPECT_FALSE(SaveVatSettings(t.rt, loaded, error));
   EXPECT_NE(error.find(dir.Path() + "Vorn.ini"), std::string::npos) << error;
 }
 

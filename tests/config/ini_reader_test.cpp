@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/random_ini.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -31,7 +32,10 @@ TEST(ReadIniValue, LineRules) {
       {"two quotes", "[Menu]\r\nTitol=\"\"\r\n", "Menu", "Titol", ""},
       {"only first section", "[Menu]\r\nA=1\r\n[Menu]\r\nTitol=x\r\n", "Menu", "Titol", ""},
       {"key before any section", "Titol=x\r\n[Menu]\r\n", "Menu", "Titol", ""},
-      {"LF only is one line", "[Menu]\nTitol=x\n", "Menu", "Titol", ""},
+      {"LF alone ends a line", "[Menu]\nTitol=x\n", "Menu", "Titol", "x"},
+      {"LF CR is two line ends", "[Menu]\n\rTitol=x\n\r", "Menu", "Titol", "x"},
+      {"mixed line ends", "[Other]\r\nA=1\n[Menu]\rTitol=x\r\n", "Menu", "Titol", "x"},
+      {"LF ends the section", "[Menu]\n[Other]\nTitol=x\n", "Menu", "Titol", ""},
       {"tab before bracket", "\t[Menu]\r\nTitol=x\r\n", "Menu", "Titol", ""},
       {"CR without LF", "[Menu]\rTitol=x\r", "Menu", "Titol", "x"},
       {"last line without end", "[Menu]\r\nTitol=x", "Menu", "Titol", "x"},
@@ -51,6 +55,49 @@ TEST(ReadIniValue, ReadsFilesAndMissingFileIsEmpty) {
   EXPECT_EQ(ReadIniValue(dir.Path() + "missing.ini", "Usuari", "Idioma"), "");
   // The suite writes paths with backslashes and may differ in case.
   EXPECT_EQ(ReadIniValue(dir.Path() + "VORN.INI", "Usuari", "Idioma"), "SPA");
+}
+
+std::vector<IniKey> SettingKeys() {
+  std::vector<IniKey> keys;
+  for (const auto& [section, key] : test::kSettingKeys) keys.push_back({section, key});
+  keys.push_back({"Usuari", "Idioma"});
+  return keys;
+}
+
+TEST(ReadIniValues, ManyKeysInOnePassReadAsOneByOne) {
+  test::RandomIni random(77);
+  const std::vector<IniKey> keys = SettingKeys();
+  test::TempDir dir;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string data = random.File();
+    std::vector<std::string> expected;
+    for (const IniKey& k : keys) expected.push_back(ReadIniValueFromText(data, k.section, k.key));
+    ASSERT_EQ(ReadIniValuesFromText(data, keys), expected) << "round " << round << "\n" << data;
+    if (round % 10 == 0) {
+      // From the file in pieces of every size, so that line ends fall across pieces.
+      std::string path = dir.Write("Vorn.ini", data);
+      std::size_t chunk = 1 + static_cast<std::size_t>(round / 10 % 9);
+      ASSERT_EQ(ReadIniValues(path, keys, chunk), expected) << "round " << round << "\n" << data;
+    }
+  }
+}
+
+TEST(ReadIniValues, LongLinesNulBytesAndMissingFiles) {
+  test::TempDir dir;
+  const std::string longValue(100000, 'v');
+  const std::string data = "[Iva0]\r\nNom=" + std::string("a\0b", 3) + "\r\nLlarg=" + longValue +
+                           "\r\n[Ret0]\nLocals=" + longValue + "x\n";
+  std::string path = dir.Write("Vorn.ini", data);
+  const IniKey keys[] = {{"Iva0", "Nom"}, {"Iva0", "Llarg"}, {"Ret0", "Locals"}, {"Iva1", "Nom"}};
+  const std::vector<std::string> expected = {std::string("a\0b", 3), longValue, longValue + "x",
+                                             ""};
+  EXPECT_EQ(ReadIniValues(path, keys, 4096), expected);
+  EXPECT_EQ(ReadIniValues(path, keys), expected);
+  EXPECT_EQ(ReadIniValue(path, "Ret0", "Locals"), longValue + "x");
+  EXPECT_EQ(ReadIniValues(dir.Path() + "missing.ini", keys), std::vector<std::string>(4));
+  // A folder in the file's place reads as a missing file.
+  dir.Write("Folder.ini/x", "");
+  EXPECT_EQ(ReadIniValues(dir.Path() + "Folder.ini", keys), std::vector<std::string>(4));
 }
 
 }  // namespace

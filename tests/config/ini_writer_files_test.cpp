@@ -1,61 +1,30 @@
 // The writer's file handling: atomic replace, kept permissions, links, and the ways a write
 // can fail (target unchanged, no temporary file left, false with a message naming the file).
-#include <dirent.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <regex>
 #include <vector>
 
 #include "config/ini_writer.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace zt {
 namespace {
 
-const char kSettings[] = "[Iva0]\r\nNom=IVA\r\nLocals=21\r\n";
+using test::FolderEntries;
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  return names;
-}
+const char kSettings[] = "[Iva0]\r\nNom=IVA\r\nLocals=21\r\n";
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info;
-}
-
-// Runs body in a forked child and returns its exit status (or 100 + signal). With
-// asNobody the child first becomes an unprivileged user, so that permissions apply even
-// when the tests run as root.
-int InChild(bool asNobody, const std::function<int()>& body) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (asNobody && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        ::_exit(90);
-      }
-    }
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // A write that must fail: 0 when it returned false with a message naming the file.
@@ -92,7 +61,8 @@ TEST_F(WriterFiles, ReplacesThroughATemporaryFileBesideTheTarget) {
   std::string error;
   ASSERT_TRUE(WriteIniValue(path, "Iva0", "Nom", "IGIC", &error, options)) << error;
   ASSERT_EQ(renames.size(), 1u);
-  EXPECT_TRUE(std::regex_match(renames[0], std::regex(dir.Path() + "[0-9]{8}\\.tmp")))
+  EXPECT_TRUE(
+      std::regex_match(renames[0], std::regex(dir.Path() + "\\.Vorn\\.ini\\.[0-9]{8}\\.tmp")))
       << renames[0];
   EXPECT_EQ(dir.Read("Vorn.ini"), "[Iva0]\r\nNom=IGIC\r\nLocals=21\r\n");
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
@@ -133,14 +103,14 @@ TEST_F(WriterFiles, WritesThroughASymbolicLink) {
 
 TEST_F(WriterFiles, ReadOnlyFolder) {
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-  EXPECT_EQ(InChild(true, [&] { return ExpectFailedWrite(path); }), 0);
+  EXPECT_EQ(test::RunInChild(true, [&] { return ExpectFailedWrite(path); }), 0);
   ::chmod(dir.Path().c_str(), 0777);
   ExpectUntouched();
 }
 
 TEST_F(WriterFiles, UnreadableTargetIsNotCopiedAsEmpty) {
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  EXPECT_EQ(InChild(true, [&] { return ExpectFailedWrite(path); }), 0);
+  EXPECT_EQ(test::RunInChild(true, [&] { return ExpectFailedWrite(path); }), 0);
   ::chmod(path.c_str(), 0666);
   ExpectUntouched();
 }
@@ -150,7 +120,7 @@ TEST_F(WriterFiles, TargetOwnedByAnotherUserInAStickyFolder) {
   // Anyone may create files here, but only the owner may replace this one.
   ASSERT_EQ(::chmod(dir.Path().c_str(), 01777), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-  EXPECT_EQ(InChild(true, [&] { return ExpectFailedWrite(path); }), 0);
+  EXPECT_EQ(test::RunInChild(true, [&] { return ExpectFailedWrite(path); }), 0);
   ::chmod(dir.Path().c_str(), 0777);
   ExpectUntouched();
 }
@@ -205,7 +175,7 @@ TEST_F(WriterFiles, DiskFull) {
   // A file-size limit smaller than the new contents stands in for a full disk.
   std::string big = std::string(kSettings) + std::string(3000, ';') + "\r\n";
   dir.Write("Vorn.ini", big);
-  int status = InChild(false, [&] {
+  int status = test::RunInChild(false, [&] {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max = 1024;

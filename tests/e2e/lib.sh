@@ -94,22 +94,23 @@ e2e_make_suite() {
 # e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session (E2E_COLUMNS and
 # E2E_ROWS choose another size). The pane runs a shell so that what the program leaves
 # behind (tty modes, screen) can be checked after it ends; the program's exit status goes to
-# $E2E_DIR/status. E2E_PROGRAM_ENV is put before the program's command (e.g. "LANG=C");
-# E2E_PIPE_FILE names a file that receives every byte written to the pane.
+# $E2E_DIR/status. E2E_ENV, when set, is put before the program as shell assignments (e.g.
+# E2E_ENV="LANG=C" or E2E_ENV="PATH='$E2E_DIR/bin':/usr/bin:/bin"); E2E_PIPE_FILE names a
+# file that receives every byte written to the pane.
 e2e_start() {
   local cmd
   cmd="cd '$E2E_DIR' && KYBROOT='${E2E_ROOT:-}' KYBTMP='${E2E_TMP:-}' KYBEXE='${E2E_ROOT:-}'"
-  cmd+=" ESCDELAY=25 ${E2E_PROGRAM_ENV:-} '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
+  cmd+=" ESCDELAY=25 ${E2E_ENV:-} '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
   rm -f "$E2E_DIR/status"
-  # A server that a script just killed may still hold the socket: a client that reaches it
-  # sees "server exited unexpectedly". Try again once it is gone.
-  local attempt
-  for attempt in 1 2 3 4 5; do
+  # Right after a kill-server the old server may still hold the socket, and a new session
+  # then fails with "server exited unexpectedly": try again for a moment.
+  local try
+  for ((try = 0; ; try++)); do
     tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$E2E_SESSION" -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
       "env -i PATH=/usr/bin:/bin HOME='$E2E_DIR' PS1='zt-shell$ ' HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" \
-      && break
-    ((attempt < 5)) || e2e_fail "tmux did not start"
-    sleep 0.2
+      2>/dev/null && break
+    ((try < 40)) || e2e_fail "tmux did not start"
+    sleep 0.05
   done
   tmux -L "$E2E_SOCKET" set-option -t "$E2E_SESSION" status off >/dev/null
   tmux -L "$E2E_SOCKET" set-option -s escape-time 10 >/dev/null

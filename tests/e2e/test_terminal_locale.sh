@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
 settings_setup CAT
-E2E_PIPE_FILE="$E2E_DIR/output.bin" E2E_PROGRAM_ENV="LANG=C LC_ALL= LC_CTYPE=" e2e_start
+E2E_PIPE_FILE="$E2E_DIR/output.bin" E2E_ENV="LANG=C LC_ALL= LC_CTYPE=" e2e_start
 settings_wait_form
 e2e_wait_for "SECCIO 0      SECCIO 1" 5
 e2e_wait_for " Retencio honoraris" 5

@@ -26,7 +26,7 @@ settings_expect_untouched "left with Esc"
 tmux -L "$E2E_SOCKET" kill-server
 
 settings_setup CAT
-E2E_PROGRAM_ENV="ZENTARIO_ALT8=off" e2e_start
+E2E_ENV="ZENTARIO_ALT8=off" e2e_start
 settings_wait_form
 e2e_type "øã"
 e2e_wait_for " Nom de l'impost .. øãA" 5

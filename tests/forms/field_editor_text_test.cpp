@@ -131,5 +131,31 @@ TEST(CheckNumberText, Table) {
   }
 }
 
+TEST(WithDecimalPoint, OperatorsDecimalCharacterBecomesAPoint) {
+  struct Case {
+    std::string text;
+    char decimalChar;
+    std::string written;
+  };
+  const Case cases[] = {
+      {" 7,5 ", ',', " 7.5 "},
+      {"7.5", ',', "7.5"},      // the point still works
+      {"1,2,3", ',', "1.2.3"},  // and two decimal characters stay two points (refused)
+      {"1,5", '.', "1,5"},      // a comma is no decimal character here
+      {"7'5", '\'', "7.5"},     // the suite's default when none is set
+      {"\xFA"
+       "5",
+       '\xFA', ".5"},       // any code page 850 character
+      {"1 5", ' ', "1 5"},  // characters that belong to numbers are left alone
+      {"15", '5', "15"},
+      {"-1", '-', "-1"},
+      {"", ',', ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithDecimalPoint(c.text, c.decimalChar), c.written)
+        << "\"" << c.text << "\" with " << c.decimalChar;
+  }
+}
+
 }  // namespace
 }  // namespace zt

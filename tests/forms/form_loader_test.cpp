@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
@@ -220,9 +221,6 @@ TEST_F(FormLoaderTest, BadFilesAreRejectedWithAMessage) {
       {"0,16\r\n", "form count is 0"},
       {"-3,16\r\n", "form count is -3"},
       {"1,-1\r\nd,0,0,0,0,0,0\r\n", "field maximum is -1"},
-      {"30000,30000\r\nd,1,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n", "ends after form 1 of 30000"},
-      {"1,30000\r\nd,30000,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n",
-       "form 1 (line 2) ends after field 1 of 30000"},
       {"1,4\r\nd,5,0,0,0,0,0\r\n", "form 1 (line 2) has 5 fields; the field maximum is 4"},
       {"1,4\r\nd,-2,0,0,0,0,0\r\n", "has -2 fields"},
       {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,\"Nom:,10,0,0,0,0,0,\r\n",
@@ -232,14 +230,72 @@ TEST_F(FormLoaderTest, BadFilesAreRejectedWithAMessage) {
        "field 1 of form 1 (line 3) has the width -5"},
       {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,A,32767,0,0,0,0,0,\r\n", "has the width 32767"},
       {"1,4\r\nd,0,0,0,0,0,0\r\n-1\r\n", "browse list count is -1"},
-      {"1,4\r\nd,0,0,0,0,0,0\r\n3\r\n1,1,1,1,5,5,0,H,0\r\n", "ends after browse list 1 of 3"},
       {"1,4\r\nd,0,0,0,0,0,0\r\n1\r\n1,1,1,1,5,5,0,\"H,0\r\n", "no closing quote"},
+      // Numbers are quoted as the file writes them, not as the 16 bits that hold them.
+      {"-70000,16\r\n", "form count is -70000"},
+      {"1,-1e9\r\n", "field maximum is -1e9"},
+      {"1,20\r\nd,70000,0,0,0,0,0\r\n", "has 70000 fields; the field maximum is 20"},
+      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,70000,0,0,0,0,0,\r\n", "has the width 70000"},
+      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,-0070000,0,0,0,0,0,\r\n", "has the width -0070000"},
+      {"1,4\r\nd,0,0,0,0,0,0\r\n-99999\r\n", "browse list count is -99999"},
   };
   for (const BadCase& c : cases) {
     const std::string error = Reject(c.text);
     EXPECT_NE(error.find("T.QFM"), std::string::npos) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+// A file that ends early keeps what it has read; the counts are those of what was read.
+TEST_F(FormLoaderTest, FileEndingEarlyLoadsWhatItHas) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int forms;
+    std::vector<int> fields;  // per form read
+    int browses;
+  };
+  const std::string form1 = "1,4\r\nd,2,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n2,1,B,3,0,0,0,0,0,\r\n";
+  const Case cases[] = {
+      {"only the form count", "3\r\n", 0, {}, 0},
+      {"header only", "3,4\r\n' no forms\r\n", 0, {}, 0},
+      {"one form of three", "3,4\r\nd,1,2,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n", 1, {1}, 0},
+      {"form cut after its key list", "1,4\r\nd", 1, {0}, 0},
+      {"one field of 30000", "1,30000\r\nd,30000,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n", 1, {1}, 0},
+      {"field cut inside its values",
+       "1,4\r\nd,2,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n2,1,B",
+       1,
+       {2},
+       0},
+      {"browse count without records", form1 + "1\r\n", 1, {2}, 0},
+      {"browse count without records, LF", "1,4\nd,0,0,0,0,0,0\n1\n", 1, {0}, 0},
+      {"one browse list of three", form1 + "3\r\n1,1,1,1,5,5,0,H,0\r\n' end\r\n", 1, {2}, 1},
+      {"browse cut inside its values", form1 + "2\r\n1,1,1,1,5,5,0,H,0\r\n4,2,1", 1, {2}, 2},
+  };
+  for (const Case& c : cases) {
+    const FormDefinition def = Parse(c.text);
+    ASSERT_EQ(def.FormCount, c.forms) << c.name;
+    ASSERT_EQ(def.forms.size(), static_cast<std::size_t>(c.forms) + 1) << c.name;
+    for (int n = 1; n <= c.forms; ++n) {
+      const Form& form = def.forms[static_cast<std::size_t>(n)];
+      EXPECT_EQ(form.FieldCount, c.fields[static_cast<std::size_t>(n - 1)]) << c.name;
+      EXPECT_EQ(form.fields.size(), static_cast<std::size_t>(form.FieldCount) + 1) << c.name;
+    }
+    EXPECT_EQ(def.BrowseCount, c.browses) << c.name;
+    EXPECT_EQ(def.browses.size(), static_cast<std::size_t>(c.browses) + 1) << c.name;
+  }
+  // What was read is kept as read; missing values of a record cut short are 0 or empty.
+  FormDefinition def = Parse(form1 + "2\r\n1,1,1,1,5,5,0,H,0\r\n4,2,1");
+  EXPECT_EQ(FindField(def, 1, 2)->Label, "B");
+  EXPECT_EQ(FindField(def, 1, 2)->Value, "   ");
+  EXPECT_EQ(FindBrowse(def, 1)->Header, "H");
+  EXPECT_EQ(FindBrowse(def, 2)->FileHandle, 4);
+  EXPECT_EQ(FindBrowse(def, 2)->WindowTop, 1);
+  EXPECT_EQ(FindBrowse(def, 2)->WindowLeft, 0);
+  EXPECT_EQ(FindBrowse(def, 2)->Header, "");
+  def = Parse("1,4\r\nd,2,0,0,0,0,0\r\n1,1,A,3,0,0,0,0,0,\r\n2,1,B");
+  EXPECT_EQ(FindField(def, 1, 2)->Width, 0);
+  EXPECT_EQ(FindField(def, 1, 2)->Value, "");
 }
 
 TEST_F(FormLoaderTest, FileEndingAfterItsFormsHasNoBrowseLists) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::int16_t kF2 = keys::FunctionKey(2);
 constexpr std::int16_t kF4 = keys::FunctionKey(4);
+constexpr std::int16_t kCtrlY = 25;  // empties the field being edited
 
 // Keys admitted by the test forms: Enter, Esc, Up, Down, PgUp, PgDn, F2, F4.
 #define KEYS "\"d,1b,4800,5000,4900,5100,3c00,3e00\""
@@ -147,7 +148,7 @@ TEST_F(FormLoopTest, StoreFieldValueSetsChangedAndRejectsBadPercentages) {
   EXPECT_EQ(ScreenText(5, 5, 6), "IGIC d");
 
   rt().forms.definition.Changed = false;
-  for (const char* bad : {"1,5  ", "-5   ", "1.2.3", "16%  "}) {
+  for (const char* bad : {"1,5,5", "1,2.3", "-5   ", "1.2.3", "16%  "}) {
     EXPECT_NE(StoreFieldValue(rt(), 1, bad, 4), 0) << bad;
     EXPECT_EQ(Value(1, 4), "16   ") << bad;
   }
@@ -451,16 +452,59 @@ TEST_F(FormLoopTest, RejectedPercentageBeepsAndKeepsTheTypedText) {
   Load(kPlainForm);
   SetValue(1, 4, "16");
   Keys({keys::kPgDn});
-  console().PushText("1,5");
-  Keys({keys::kEnter});  // rejected: the text stays "1,5  ", the cursor goes back to 1
+  console().PushText("1;5");
+  Keys({keys::kEnter});  // rejected: the text stays "1;5  ", the cursor goes back to 1
   console().PushText("2");
-  Keys({keys::kEnter});  // "2,5  ": rejected again (from the stored value it would pass)
+  Keys({keys::kEnter});  // "2;5  ": rejected again (from the stored value it would pass)
   console().PushText("2.");
   Keys({keys::kEnter});  // "2.5  "
   EXPECT_EQ(Run(), keys::kEnter);
   EXPECT_EQ(console().Beeps(), 2);
   EXPECT_EQ(Value(1, 4), "2.5  ");
   EXPECT_EQ(ScreenText(8, 6, 7), " 2,50 %");
+}
+
+// The operator's decimal character is DecCaracter "," here: "7,5" is taken and stored as
+// "7.5", as the suite's other programs read it, and shown again with the comma.
+TEST_F(FormLoopTest, PercentageTypedWithTheDecimalCommaIsStoredWithAPoint) {
+  struct Case {
+    const char* typed;  // into the emptied field
+    const char* stored;
+    const char* shown;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"7,5", "7.5  ", " 7,50 %", true},
+      {"7.5", "7.5  ", " 7,50 %", true},
+      {"12,25", "12.25", "12,25 %", true},  // the field's whole width
+      {",5", ".5   ", " 0,50 %", true},
+      {"16", "16   ", "16,00 %", false},  // the value it had: no change
+  };
+  for (const Case& c : cases) {
+    Load(kPlainForm);
+    SetValue(1, 4, "16");
+    const int beeps = console().Beeps();
+    Keys({keys::kPgDn, kCtrlY});
+    console().PushText(c.typed);
+    Keys({keys::kEnter});
+    EXPECT_EQ(Run(), keys::kEnter) << c.typed;
+    EXPECT_EQ(console().Beeps(), beeps) << c.typed << " was refused";
+    EXPECT_EQ(Value(1, 4), c.stored) << c.typed;
+    EXPECT_EQ(ScreenText(8, 6, 7), c.shown) << c.typed;
+    EXPECT_EQ(rt().forms.definition.Changed, c.changed) << c.typed;
+  }
+}
+
+// With "." as the decimal character a comma is no number character: refused as before.
+TEST_F(FormLoopTest, CommaIsRefusedWhereThePointIsTheDecimalCharacter) {
+  dir.Write("Vorn.ini", "[Usuari]\r\nDecCaracter=.\r\nMilCaracter=,\r\n");
+  Load(kPlainForm);
+  SetValue(1, 4, "16");
+  EXPECT_NE(StoreFieldValue(rt(), 1, "7,5", 4), 0);
+  EXPECT_EQ(Value(1, 4), "16   ");
+  EXPECT_EQ(StoreFieldValue(rt(), 1, "7.5", 4), 0);
+  EXPECT_EQ(Value(1, 4), "7.5  ");
+  EXPECT_EQ(ScreenText(8, 6, 7), " 7.50 %");
 }
 
 TEST_F(FormLoopTest, HiddenTextIsNotLeftOnTheScreen) {

@@ -337,10 +337,19 @@ TEST(CommandLineTest, HelpVersionAndUnknownArguments) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output.rfind("zentario ", 0), 0u) << version.output;
 
-  CommandResult unknown = RunBinary("--frobnicate");
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.output.find("--frobnicate"), std::string::npos);
-  EXPECT_EQ(RunBinary("--help extra").status, 2);
+  // The program reads no arguments, so others are ignored (a menu may pass its option's
+  // name): it goes on to open the terminal, here absent (setsid), as without them.
+  for (const char* arguments : {"--frobnicate", "IVARET", "IVARET 'two words' -x"}) {
+    CommandResult ignored = RunBinary(std::string(arguments) + " < /dev/null", "setsid -w ");
+    EXPECT_EQ(ignored.status, 1) << arguments;
+    EXPECT_EQ(ignored.output.find("argument"), std::string::npos) << ignored.output;
+    EXPECT_NE(ignored.output.find("zentario: no terminal"), std::string::npos) << ignored.output;
+  }
+  EXPECT_NE(help.output.find("is ignored"), std::string::npos) << help.output;
+  CommandResult helpAfter = RunBinary("extra --help");
+  EXPECT_EQ(helpAfter.status, 0);
+  EXPECT_EQ(helpAfter.output, help.output);
+  EXPECT_EQ(RunBinary("IVARET --version").output, version.output);
 }
 
 TEST(CommandLineTest, HelpNamesTheTerminalSettingsInAscii) {

@@ -1,8 +1,12 @@
 #include "screen/help.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/keycodes.h"
@@ -107,6 +111,21 @@ TEST_F(HelpTest, PagesThroughAFortyLineFile) {
   EXPECT_EQ(pages, expected);
 }
 
+// The same page saved by a Linux editor (a line per record, LF line ends) pages the same.
+TEST_F(HelpTest, PagesThroughAnLfFile) {
+  std::string file;
+  for (int i = 1; i <= 40; ++i) file += "LINE " + std::to_string(i) + "\n";
+  dir.Write("AJUDA/ALTA.HLP", file);
+  std::string firstLine;
+  console.onKey = [&]() { firstLine = console.RowText(5); };
+  auto pages = Browse("ALTA", {keys::kEnd, keys::kHome, keys::kPgDn, keys::kDown});
+  const std::vector<std::vector<int>> expected = {Range(1, 17), Range(24, 40), Range(1, 17),
+                                                  Range(18, 34), Range(19, 35)};
+  EXPECT_EQ(pages, expected);
+  // Nothing of the line ends reaches the screen.
+  EXPECT_EQ(firstLine, "\xBA LINE 19" + std::string(70, ' ') + "\xBA");
+}
+
 TEST_F(HelpTest, CombinationsAreNotNavigationKeys) {
   dir.Write("AJUDA/ALTA.HLP", HelpFile(40));
   console.PushKey(keys::kPgDn, kModCtrl);
@@ -205,19 +224,90 @@ TEST_F(HelpTest, F1OpensTheMenuHelpOnceOnly) {
   EXPECT_EQ(pages[5], Range(19, 35));
 }
 
-TEST_F(HelpTest, WindowsPlatformRunsTheDocumentLauncher) {
-  rt.session.Platform = "WIN";
-  env.Set("COMSPEC", "C:\\WINDOWS\\SYSTEM32\\CMD.EXE");
-  std::vector<std::string> commands;
-  rt.screen.runCommand = [&](Runtime&, const std::string& line) {
-    commands.push_back(line);
-    return 0;
+// A fake document launcher PELVAN (or a fake DOS-style interpreter) in a folder of its own
+// that writes the arguments it was given, one per line in brackets, and its folder.
+class LauncherTest : public HelpTest {
+ protected:
+  LauncherTest() {
+    rt.session.Platform = "WIN";
+    bin = dir.Path() + "bin/";
+    Script("PELVAN");
+    const char* path = std::getenv("PATH");
+    oldPath = path != nullptr ? path : "";
+    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) != nullptr) startDir = buffer;
+  }
+  ~LauncherTest() override {
+    ::setenv("PATH", oldPath.c_str(), 1);
+    if (!startDir.empty()) {
+      EXPECT_EQ(::chdir(startDir.c_str()), 0);
+    }
+  }
+
+  void Script(const std::string& name) {
+    const std::string script =
+        dir.Write("bin/" + name,
+                  "#!/bin/sh\n{ for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } > '" +
+                      dir.Path() + "args'\n");
+    ::chmod(script.c_str(), 0755);
+  }
+
+  // What the launcher was given for F1 help on name: one line per argument, then its folder.
+  std::string Launch(std::string_view name) {
+    ::unlink((dir.Path() + "args").c_str());
+    ShowHelp(rt, name);
+    return dir.Read("args");
+  }
+
+  std::string bin;
+  std::string oldPath;
+  std::string startDir;
+};
+
+// Through a Unix shell the document reaches the launcher as one argument, with "/", however
+// its name is spelled: blanks, quotes and the shell's own characters stay in it.
+TEST_F(LauncherTest, UnixShellGivesTheDocumentAsOneArgument) {
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  const std::string here = dir.Path().substr(0, dir.Path().size() - 1);
+  struct Case {
+    const char* comspec;
+    std::string name;
+    std::string argument;
   };
-  ShowHelp(rt, "ALTA");
-  EXPECT_EQ(commands,
-            (std::vector<std::string>{"C:\\WINDOWS\\SYSTEM32\\CMD.EXE /C PELVAN AJUDA\\ALTA.HTM"}));
+  const Case cases[] = {
+      {"", "ALTA", "AJUDA/ALTA.HTM"},  // COMSPEC unset: /bin/sh
+      {"/bin/sh", "ALTA", "AJUDA/ALTA.HTM"},
+      {"/bin/bash", "IVA RET", "AJUDA/IVA RET.HTM"},
+      {"/bin/dash", "O'NEIL", "AJUDA/O'NEIL.HTM"},
+      {"/BIN/BASH", "A$B;X `y` \\z", "AJUDA/A$B;X `y` /z.HTM"},    // any case; "\\" is "/"
+      {"/no/such/shell", "GESTI\xA2", "AJUDA/GESTI\xC3\xB3.HTM"},  // code page 850 to UTF-8
+      {"/bin", "ALTA", "AJUDA/ALTA.HTM"},                          // a folder is no shell
+  };
+  for (const Case& c : cases) {
+    env.Set("COMSPEC", c.comspec);
+    EXPECT_EQ(Launch(c.name), "[" + c.argument + "]\n" + here + "\n") << c.comspec << " " << c.name;
+  }
+  // A document that exists is named as it is spelled on disk.
+  dir.Write("ajuda/alta.htm", "<html></html>");
+  env.Set("COMSPEC", "/bin/sh");
+  EXPECT_EQ(Launch("ALTA"), "[ajuda/alta.htm]\n" + here + "\n");
   EXPECT_EQ(rt.screen.windowDepth, 0);
-  EXPECT_EQ(console.RowText(4), std::string(80, ' '));
+  EXPECT_EQ(console.ExhaustedWaits(), 0);
+}
+
+// A DOS-style interpreter gets the suite's own command line: "/C PELVAN AJUDA\ALTA.HTM".
+TEST_F(LauncherTest, DosStyleInterpreterGetsTheSuitesCommandLine) {
+  Script("CMD.EXE");
+  env.Set("COMSPEC", bin + "CMD.EXE");
+  console.WriteCell(4, 1, Cell{'Q', 0x1E});
+  const std::string args = Launch("ALTA");
+  EXPECT_EQ(args.substr(0, args.find('\n', args.find('\n') + 1) + 1),
+            "[/C]\n[PELVAN AJUDA\\ALTA.HTM]\n");
+  // Nothing is drawn: the screen stays as it was.
+  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(console.ReadCell(4, 1).ch, 'Q');
+  EXPECT_EQ(console.RowText(5), std::string(80, ' '));
   EXPECT_EQ(console.ExhaustedWaits(), 0);
 }
 

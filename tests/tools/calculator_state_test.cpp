@@ -143,6 +143,48 @@ TEST(CalculatorFile, SaveAndLoadThroughTheTerminalDirectory) {
   EXPECT_FALSE(FileExists(path + ".new"));
 }
 
+// On Linux TERM names the terminal's type ("xterm-256color"), not a folder: the tape goes
+// to the operator's state folder and is there again in the next run.
+TEST(CalculatorFile, TerminalNamingNoFolderKeepsTheTapeInTheStateFolder) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string xdg;
+    std::string home;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"XDG_STATE_HOME", dir.Path() + "xdg", dir.Path() + "home",
+       dir.Path() + "xdg/zentario/KYBCALC.TMP"},
+      {"HOME", "", dir.Path() + "home", dir.Path() + "home/.local/state/zentario/KYBCALC.TMP"},
+      // Nowhere to keep it: the terminal's folder as before (the tape is not kept).
+      {"neither", "", "", dir.Path() + "xterm-256color/KYBCALC.TMP"},
+  };
+  for (const Case& c : cases) {
+    CalculatorState state = WorkedExample();
+    for (int run = 1; run <= 2; ++run) {
+      test::TestRuntime t;
+      t.rt.session.TerminalDir = dir.Path() + "xterm-256color\\";
+      if (!c.xdg.empty()) t.env.Set("XDG_STATE_HOME", c.xdg);
+      if (!c.home.empty()) t.env.Set("HOME", c.home);
+      const std::string path = CalculatorFilePath(t.rt);
+      EXPECT_EQ(path, c.path) << c.name;
+      if (run == 1) {
+        EXPECT_EQ(LoadCalculatorState(path), CalculatorState{}) << c.name;
+        EXPECT_EQ(SaveCalculatorState(path, state), !c.xdg.empty() || !c.home.empty()) << c.name;
+      } else if (!c.xdg.empty() || !c.home.empty()) {
+        EXPECT_EQ(LoadCalculatorState(path), state) << c.name;
+      }
+    }
+  }
+  // An existing terminal folder is used as it always was, with or without HOME.
+  test::TestRuntime t;
+  dir.Write("T1/placeholder", "");
+  t.rt.session.TerminalDir = dir.Path() + "T1\\";
+  t.env.Set("HOME", dir.Path() + "home");
+  EXPECT_EQ(CalculatorFilePath(t.rt), dir.Path() + "T1/KYBCALC.TMP");
+}
+
 TEST(CalculatorFile, UnwritableDirectoryFailsQuietly) {
   test::TempDir dir;
   // A plain file where the folder should be: no user, root included, can write below it.

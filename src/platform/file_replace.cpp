@@ -1,0 +1,312 @@
+#include "platform/file_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_attributes.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/signal_hold.h"
+
+namespace zt {
+namespace {
+
+bool Fail(std::string* error, std::string_view path, std::string_view reason) {
+  if (error != nullptr) {
+    *error = "The file ";
+    error->append(path).append(" cannot be written: ").append(reason).append(".");
+  }
+  return false;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The file a chain of symbolic links ends at (the path itself when it is no link), so the
+// replace writes through the link instead of replacing the link with a plain file. A link
+// that leads nowhere is refused: the file it names may be on a folder that is not there
+// just now, and a new file in its place would hide the real one.
+bool FollowLinks(std::string path, std::string& target, std::string& reason) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT && hop > 0) {
+        reason = "it is a symbolic link to " + path + ", which does not exist";
+        return false;
+      }
+      target = path;  // a missing file is created; other errors show when it is opened
+      return true;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      target = path;
+      return true;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+      reason = std::strerror(length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    std::string link(buffer.data(), static_cast<std::size_t>(length));
+    if (!link.empty() && link[0] != '/') link = FolderOf(path) + link;
+    path = std::move(link);
+  }
+  reason = std::strerror(ELOOP);
+  return false;
+}
+
+// Removes the temporary files of target that a killed program left in folder. Only the
+// holder of the rewrite lock calls this, so none of them is still being written.
+void RemoveLeftovers(const std::string& folder, std::string_view targetName) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;  // a folder that cannot be listed keeps what it has
+  while (dirent* entry = ::readdir(dir)) {
+    if (IsTemporaryNameFor(entry->d_name, targetName)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The new contents' file. Unnamed (O_TMPFILE) where the file system can make one, so it
+// vanishes with the process; it gets its temporary name only just before the rename.
+// Elsewhere it is named from the start. A name not handed over to the target is removed.
+class TempFile {
+ public:
+  TempFile(std::string folder, std::string_view targetName)
+      : folder_(std::move(folder)), targetName_(targetName) {}
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool Create(mode_t mode, std::string& reason) {
+    fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) return true;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    return WithFreeName(reason, [&](const std::string& name) {
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      return fd_ >= 0 ? 0 : errno;
+    });
+  }
+
+  int Fd() const { return fd_; }
+
+  // Gives an unnamed file its temporary name; a named one has it already.
+  bool GiveName(std::string& reason) {
+    if (!name_.empty()) return true;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    return WithFreeName(reason, [&](const std::string& name) {
+      if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (errno != ENOENT) return errno;
+      // No /proc: the same through the descriptor (needs the right to do so).
+      return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    });
+  }
+
+  const std::string& Name() const { return name_; }
+  // The name now belongs to the target.
+  void HandedOver() { name_.clear(); }
+
+ private:
+  // Tries fresh names until make(name) returns 0 (name_ is then set) or an error other
+  // than "exists".
+  template <typename Make>
+  bool WithFreeName(std::string& reason, Make&& make) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    Random random(static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    for (int tries = 0; tries < 100; ++tries) {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%08u", static_cast<unsigned>(random.Below(100000000)));
+      std::string name = folder_ + "." + targetName_ + "." + digits + ".tmp";
+      int result = make(name);
+      if (result == 0) {
+        name_ = std::move(name);
+        return true;
+      }
+      if (result != EEXIST) {
+        reason = std::strerror(result);
+        return false;
+      }
+    }
+    reason = std::strerror(EEXIST);
+    return false;
+  }
+
+  std::string folder_;
+  std::string targetName_;
+  int fd_ = -1;
+  std::string name_;
+};
+
+// Collects small pieces into large writes; remembers the first error.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+
+  bool Write(std::string_view piece) {
+    if (error_ != 0) return false;
+    if (buffer_.size() + piece.size() > kSize) {
+      if (!Flush()) return false;
+      if (piece.size() >= kSize) return WriteAll(piece);
+    }
+    buffer_.append(piece);
+    return true;
+  }
+  bool Flush() {
+    bool ok = WriteAll(buffer_);
+    buffer_.clear();
+    return ok;
+  }
+  int Error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kSize = 65536;
+
+  bool WriteAll(std::string_view data) {
+    while (!data.empty() && error_ == 0) {
+      ssize_t put = ::write(fd_, data.data(), data.size());
+      if (put < 0) {
+        if (errno != EINTR) error_ = errno;
+      } else {
+        data.remove_prefix(static_cast<std::size_t>(put));
+      }
+    }
+    return error_ == 0;
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // some file systems cannot sync folders; the rename itself has happened
+  ::close(fd);
+}
+
+bool IsTransient(int error) {
+  return error == EBUSY || error == ETXTBSY || error == EAGAIN || error == EINTR;
+}
+
+}  // namespace
+
+bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName) {
+  // "." + name + "." + 8 digits + ".tmp"
+  if (entryName.size() != targetName.size() + 14 || entryName[0] != '.') return false;
+  if (entryName.substr(1, targetName.size()) != targetName) return false;
+  std::string_view tail = entryName.substr(1 + targetName.size());
+  if (tail[0] != '.' || tail.substr(9) != ".tmp") return false;
+  for (char c : tail.substr(1, 8)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error,
+                 const ReplaceOptions& options) {
+  SignalHold hold;
+  std::string target;
+  std::string reason;
+  if (!FollowLinks(ResolvePath(path), target, reason)) return Fail(error, path, reason);
+  const std::string folder = FolderOf(target);
+  const std::string targetName = target.substr(folder.size());
+
+  FileRewriteLock lock;
+  if (!lock.Acquire(target, options.lockWaitMilliseconds, reason)) {
+    return Fail(error, path, reason);
+  }
+  bool replaced = false;
+  struct CreatedFileGuard {
+    const FileRewriteLock& lock;
+    const std::string& target;
+    const bool& replaced;
+    ~CreatedFileGuard() {
+      // The empty file made only to hold the lock goes again when nothing took its place.
+      if (lock.CreatedTarget() && !replaced) ::unlink(target.c_str());
+    }
+  } createdFileGuard{lock, target, replaced};
+  RemoveLeftovers(folder, targetName);
+
+  std::string current;
+  struct stat info {};
+  Descriptor old(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const bool exists = old.Get() >= 0;
+  if (exists) {
+    if (::fstat(old.Get(), &info) != 0) return Fail(error, path, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return Fail(error, path, "it is not a regular file");
+    // Copying an unreadable file as if it were empty would lose every other setting.
+    if (!ReadToEnd(old.Get(), current)) return Fail(error, path, std::strerror(errno));
+    // The administrator's protection holds: a file this user may not write is not replaced,
+    // although the folder would let a new file take its name.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Fail(error, path, std::strerror(errno));
+    }
+  } else if (errno != ENOENT) {
+    return Fail(error, path, std::strerror(errno));
+  }
+
+  if (!rewrite.Plan(current)) return true;
+
+  TempFile temp(folder, targetName);
+  // A new file gets the usual permissions; an existing one's are copied below, so the
+  // temporary file starts private.
+  if (!temp.Create(exists ? 0600 : 0666, reason)) return Fail(error, path, reason);
+  BufferedWriter out(temp.Fd());
+  bool written = rewrite.Write([&out](std::string_view piece) { return out.Write(piece); });
+  if (!written || !out.Flush()) {
+    return Fail(error, path, std::strerror(out.Error() != 0 ? out.Error() : EIO));
+  }
+  if (exists && !CopyFileIdentity(old.Get(), info, temp.Fd())) {
+    return Fail(error, path, std::strerror(errno));
+  }
+  if (::fsync(temp.Fd()) != 0) return Fail(error, path, std::strerror(errno));
+  if (!temp.GiveName(reason)) return Fail(error, path, reason);
+
+  const int attempts = options.maxAttempts > 0 ? options.maxAttempts : 1;
+  for (int attempt = 1;; ++attempt) {
+    const char* from = temp.Name().c_str();
+    int renamed =
+        options.rename ? options.rename(from, target.c_str()) : ::rename(from, target.c_str());
+    if (renamed == 0) break;
+    int saved = errno;
+    if (!IsTransient(saved) || attempt >= attempts) {
+      return Fail(error, path, std::strerror(saved));
+    }
+    SleepMilliseconds(options.pauseMilliseconds);
+  }
+  temp.HandedOver();
+  replaced = true;
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace zt

@@ -1,0 +1,50 @@
+#pragma once
+// Rewriting a file as one transaction: under the rewrite lock the file is read, the new
+// contents go to a temporary file beside it (an unnamed one where the file system can make
+// it, so that nothing is left if the program is killed), which is flushed, given the old
+// file's owner, attributes and permissions, and renamed over the file; the folder is
+// flushed too. Until the rename the old file is untouched; after it the new one is
+// complete. The signals that end a program on request wait until the file is in place.
+// A symbolic link is written through to the file it leads to; a hard link is not: the
+// name gets a new file, and other names of the old one keep the old contents.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+struct ReplaceOptions {
+  // Stands in for rename(2) (tests use it to act between the flush and the rename).
+  // Returns 0, or sets errno and returns -1.
+  std::function<int(const char* from, const char* to)> rename;
+  int maxAttempts = 5;  // renames tried while the target is busy
+  int pauseMilliseconds = 20;
+  // How long another program's rewrite lock is waited for before giving up.
+  int lockWaitMilliseconds = 10000;
+};
+
+// The new contents of a file, made from the current ones.
+class FileRewrite {
+ public:
+  virtual ~FileRewrite() = default;
+  // Sees the current contents (empty for a missing file). False: the file stays as it is.
+  virtual bool Plan(std::string_view current) = 0;
+  // Hands over the new contents piece by piece; false as soon as write returns false.
+  virtual bool Write(const std::function<bool(std::string_view piece)>& write) = 0;
+};
+
+// Replaces the file at path (resolved without regard to case, as ResolvePath does) with
+// what rewrite makes of it. A missing file is created with the usual permissions. False,
+// with "The file <path> cannot be written: <reason>." in *error, when the file cannot be
+// read, may not be written, is not a regular file, stays locked by another program, or the
+// new one cannot be written in full; the file is then unchanged and no temporary file is
+// left behind.
+bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error,
+                 const ReplaceOptions& options = {});
+
+// The name a temporary file for target gets while it waits to be renamed: "." + the
+// target's name + "." + eight digits + ".tmp", in the target's folder. A rewrite of target
+// removes any such file left by a program that was killed at that moment.
+bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName);
+
+}  // namespace zt

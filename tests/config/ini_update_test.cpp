@@ -1,0 +1,413 @@
+// Many keys written as one transaction: the lock, the file's identity, and every way the
+// write can fail (false with a message naming the file, the file and its folder as before).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include "config/ini_writer.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace zt {
+namespace {
+
+using test::FolderEntries;
+using Clock = std::chrono::steady_clock;
+
+const char kSettings[] =
+    "[Usuari]\r\nIdioma=CAT\r\n\r\n[Iva0]\r\nNom=IVA\r\nLocals=21\r\n\r\n[Ret0]\r\nLocals=19\r\n";
+
+const std::vector<IniEdit> kEdits = {
+    {"Iva0", "Nom", "IGIC    "}, {"Iva0", "Serie", "A "}, {"Ret1", "Locals", "15   "}};
+
+IniEditPlan Fixed(std::vector<IniEdit> edits) {
+  return [edits](std::string_view) { return edits; };
+}
+
+std::int64_t MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+class IniUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::chmod(dir.Path().c_str(), 0777);  // reachable by the unprivileged child
+    path = dir.Write("Vorn.ini", kSettings);
+    ::chmod(path.c_str(), 0666);
+  }
+  void TearDown() override { ::chmod(dir.Path().c_str(), 0777); }
+  std::string Expected() const { return RewriteIniValues(kSettings, kEdits); }
+  void ExpectUntouched() {
+    EXPECT_EQ(dir.Read("Vorn.ini"), kSettings);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+  }
+
+  test::TempDir dir;
+  std::string path;
+};
+
+TEST_F(IniUpdate, WritesTheBatchInOneReplaceUnderTheLock) {
+  int renames = 0;
+  IniWriteOptions options;
+  options.rename = [&](const char* from, const char* to) {
+    ++renames;
+    return ::rename(from, to);
+  };
+  std::string seen;
+  int lockedForOthers = -1;
+  auto plan = [&](std::string_view current) {
+    seen = current;
+    // Another process cannot take the lock while the file is read and rewritten.
+    lockedForOthers = test::RunInChild(false, [&] {
+      int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+      return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 1;
+    });
+    return kEdits;
+  };
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, plan, &error, options)) << error;
+  EXPECT_EQ(seen, kSettings);
+  EXPECT_EQ(lockedForOthers, 0);
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+}
+
+TEST_F(IniUpdate, NoEditsLeaveTheFileAlone) {
+  struct stat before = StatOf(path);
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed({}), &error)) << error;
+  struct stat after = StatOf(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ExpectUntouched();
+}
+
+TEST_F(IniUpdate, MissingFileIsCreated) {
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(dir.Path() + "New.ini", Fixed(kEdits), &error)) << error;
+  EXPECT_EQ(dir.Read("New.ini"), RewriteIniValues("", kEdits));
+}
+
+TEST_F(IniUpdate, WaitsWhileAnotherProgramHoldsTheLock) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = test::StartChild(false, [&] {
+    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(fd, LOCK_EX);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) return 1;
+    ::usleep(300 * 1000);
+    return 0;  // the lock ends with the process
+  });
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  Clock::time_point start = Clock::now();
+  std::string error;
+  EXPECT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  EXPECT_GE(MillisecondsSince(start), 200);
+  EXPECT_EQ(test::WaitForChild(holder), 0);
+  EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t holder = test::StartChild(false, [&] {
+    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(fd, LOCK_EX);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) return 1;
+    return static_cast<int>(::read(done[0], &c, 1));  // holds on until the test is done
+  });
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  IniWriteOptions options;
+  options.lockWaitMilliseconds = 300;
+  Clock::time_point start = Clock::now();
+  std::string error;
+  EXPECT_FALSE(UpdateIniFile(path, Fixed(kEdits), &error, options));
+  std::int64_t waited = MillisecondsSince(start);
+  EXPECT_GE(waited, 300);
+  EXPECT_LT(waited, 3000);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  test::WaitForChild(holder);
+  ExpectUntouched();
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(IniUpdate, ReadOnlyFileIsNotReplaced) {
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  // Root may write any file; the administrator's protection is for ordinary users.
+  int status = test::RunInChild(true, [&] {
+    std::string error;
+    if (UpdateIniFile(path, Fixed(kEdits), &error)) return 1;
+    return error.find(path) != std::string::npos ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+  ExpectUntouched();
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+}
+
+// Failures that must leave the file and its folder as they were, with a message naming the
+// file. Each runs in a child (as an ordinary user where permissions matter).
+TEST_F(IniUpdate, FailuresLeaveEverythingAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;  // in the test process, before the child runs
+    bool asNobody;
+    std::function<void()> inChild;  // in the child, before the write
+    const char* reason;             // expected in the message
+  };
+  const Case cases[] = {
+      {"read-only folder", [&] { ::chmod(dir.Path().c_str(), 0555); }, true, [] {},
+       "Permission denied"},
+      {"file without read permission", [&] { ::chmod(path.c_str(), 0200); }, true, [] {},
+       "Permission denied"},
+      {"disk full", [] {}, false,
+       [] {
+         ::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit limit {};
+         limit.rlim_cur = limit.rlim_max = 64;
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    int status = test::RunInChild(c.asNobody, [&] {
+      c.inChild();
+      std::string error;
+      if (UpdateIniFile(path, Fixed(kEdits), &error)) return 1;
+      if (error.find(path) == std::string::npos) return 2;
+      return error.find(c.reason) != std::string::npos ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    ::chmod(dir.Path().c_str(), 0777);
+    ::chmod(path.c_str(), 0666);
+    ExpectUntouched();
+  }
+}
+
+TEST_F(IniUpdate, WhatIsNoFileIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;  // returns the path to write
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [&] {
+         ::mkdir((dir.Path() + "Dir.ini").c_str(), 0777);
+         return dir.Path() + "Dir.ini";
+       },
+       "not a regular file"},
+      {"a link to nowhere",
+       [&] {
+         ::symlink("gone/Vorn.ini", (dir.Path() + "Dangling.ini").c_str());
+         return dir.Path() + "Dangling.ini";
+       },
+       "does not exist"},
+      {"links in a loop",
+       [&] {
+         ::symlink("LoopB.ini", (dir.Path() + "LoopA.ini").c_str());
+         ::symlink("LoopA.ini", (dir.Path() + "LoopB.ini").c_str());
+         return dir.Path() + "LoopA.ini";
+       },
+       "symbolic links"},
+      {"a pipe",
+       [&] {
+         ::mkfifo((dir.Path() + "Pipe.ini").c_str(), 0666);
+         return dir.Path() + "Pipe.ini";
+       },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string target = c.make();
+    std::vector<std::string> before = FolderEntries(dir.Path());
+    std::string error;
+    EXPECT_FALSE(UpdateIniFile(target, Fixed(kEdits), &error));
+    EXPECT_NE(error.find(target), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+  }
+  EXPECT_EQ(dir.Read("Vorn.ini"), kSettings);
+}
+
+// The extended attribute that holds an access control list: version 2, then entries of
+// tag, permissions and id.
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+  std::string bytes;
+  auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  put(2, 4);
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return bytes;
+}
+constexpr std::uint32_t kNoId = 0xffffffff;
+constexpr std::uint32_t kUserObj = 1, kUser = 2, kGroupObj = 4, kMask = 0x10, kOther = 0x20;
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST_F(IniUpdate, KeepsOwnerGroupModeAttributesAndAccessList) {
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::string note = "kept";
+  if (::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+  }
+  const std::string acl = AccessList({{kUserObj, 6, kNoId},
+                                      {kUser, 4, 1234},
+                                      {kGroupObj, 4, kNoId},
+                                      {kMask, 4, kNoId},
+                                      {kOther, 0, kNoId}});
+  bool hasAcl = ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  ino_t before = StatOf(path).st_ino;
+
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  struct stat after = StatOf(path);
+  EXPECT_NE(after.st_ino, before);  // a new file took the name
+  EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+  }
+  EXPECT_EQ(Attribute(path, "user.note"), note);
+  if (hasAcl) {
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+  }
+}
+
+TEST_F(IniUpdate, AFolderDefaultListDoesNotGiveTheFileOne) {
+  const std::string acl = AccessList({{kUserObj, 7, kNoId},
+                                      {kUser, 7, 1234},
+                                      {kGroupObj, 5, kNoId},
+                                      {kMask, 7, kNoId},
+                                      {kOther, 5, kNoId}});
+  if (::setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+  }
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), "");
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0666u);
+}
+
+TEST_F(IniUpdate, AHardLinkKeepsTheOldContents) {
+  const std::string other = dir.Path() + "Copia.ini";
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  EXPECT_EQ(dir.Read("Copia.ini"), kSettings);
+  EXPECT_EQ(StatOf(other).st_nlink, 1u);
+}
+
+TEST_F(IniUpdate, LeftoversOfAKilledWriteAreRemovedByTheNextOne) {
+  const std::vector<std::string> others = {"12345678.tmp", ".Other.ini.12345678.tmp",
+                                           ".Vorn.ini.1234567.tmp", ".Vorn.ini.1234567x.tmp"};
+  dir.Write(".Vorn.ini.12345678.tmp", "half");
+  dir.Write(".Vorn.ini.00000000.tmp", "");
+  for (const std::string& name : others) dir.Write(name, "not ours");
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  std::vector<std::string> expected = others;
+  expected.push_back("Vorn.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(dir.Path()), expected);
+}
+
+TEST(TemporaryNames, OnlyThoseOfTheTarget) {
+  EXPECT_TRUE(IsTemporaryNameFor(".Vorn.ini.01234567.tmp", "Vorn.ini"));
+  for (const char* name :
+       {"Vorn.ini", ".Vorn.ini.0123456.tmp", ".Vorn.ini.012345678.tmp", ".Vorn.ini.0123456a.tmp",
+        ".Vorn.ini.01234567.tmq", "xVorn.ini.01234567.tmp", ".Vorn.ini01234567.tmp.",
+        ".VORN.INI.01234567.tmp", "01234567.tmp"}) {
+    EXPECT_FALSE(IsTemporaryNameFor(name, "Vorn.ini")) << name;
+  }
+}
+
+TEST_F(IniUpdate, LongLinesAndNulBytesComeThroughWhole) {
+  std::string data = "[Iva0]\r\nNom=" + std::string(100000, 'x') + "\r\n" +
+                     std::string("Nul=a\0b\r\n", 9) + "[Llarg" + std::string(100000, 'y') + "]\r\n";
+  dir.Write("Vorn.ini", data);
+  std::string error;
+  ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  EXPECT_EQ(dir.Read("Vorn.ini"), RewriteIniValues(data, kEdits));
+}
+
+TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
+  // Without read permission the folder cannot be opened to lock it; the file is locked.
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t holder = test::StartChild(true, [&] {
+    int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) return 1;
+    return ::read(done[0], &c, 1) == 1 ? 0 : 1;
+  });
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  int blocked = test::RunInChild(true, [&] {
+    IniWriteOptions options;
+    options.lockWaitMilliseconds = 200;
+    std::string error;
+    if (UpdateIniFile(path, Fixed(kEdits), &error, options)) return 1;
+    return error.find("locked") != std::string::npos ? 0 : 2;
+  });
+  EXPECT_EQ(blocked, 0);
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  EXPECT_EQ(test::WaitForChild(holder), 0);
+  int written = test::RunInChild(true, [&] {
+    std::string error;
+    return UpdateIniFile(path, Fixed(kEdits), &error) ? 0 : 1;
+  });
+  EXPECT_EQ(written, 0);
+  ::chmod(dir.Path().c_str(), 0777);
+  EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace zt
