@@ -48,7 +48,7 @@ const LanguageRow& RowFor(std::string_view language) {
   return kCatalan;
 }
 
-void LoadDateSettings(Runtime& rt) {
+void LoadDateSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.dateSettingsLoaded) return;
   state.dateSeparator = UserSettingChar(rt, "DatCaracter", '/');
@@ -84,7 +84,7 @@ std::string PadLeft(std::string text, std::size_t width, char with) {
 
 }  // namespace
 
-std::string FormatDate(Runtime& rt, std::string_view date, std::int16_t style,
+std::string FormatDate(LocaleRuntime& rt, std::string_view date, std::int16_t style,
                        std::string_view parts) {
   LoadDateSettings(rt);
   const std::string digits = UnpackDigits(date);

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/runtime.h"
+#include "locale/locale_runtime.h"
 
 namespace zt {
 
 // style -1: "YYYY-MM-DD"; 0: numbers joined by the separator, padded to a fixed width;
 // 1: as 0 with a three-letter month; 2 or more: long form in words, unpadded.
 // parts: letters D, M, A (any case) naming the components to include.
-std::string FormatDate(Runtime& rt, std::string_view date, std::int16_t style,
+std::string FormatDate(LocaleRuntime& rt, std::string_view date, std::int16_t style,
                        std::string_view parts);
 
 }  // namespace zt

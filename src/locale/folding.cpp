@@ -59,7 +59,7 @@ std::string FoldText(std::string_view text, bool accentFree) {
   return folded;
 }
 
-std::string FoldText(Runtime& rt, std::string_view text) {
+std::string FoldText(LocaleRuntime& rt, std::string_view text) {
   return FoldText(text, rt.locale.accentFreeFolding);
 }
 

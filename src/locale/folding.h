@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/runtime.h"
+#include "locale/locale_runtime.h"
 
 namespace zt {
 
-std::string FoldText(Runtime& rt, std::string_view text);
+std::string FoldText(LocaleRuntime& rt, std::string_view text);
 
 // The same with the table chosen explicitly.
 std::string FoldText(std::string_view text, bool accentFree);

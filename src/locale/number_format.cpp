@@ -74,7 +74,7 @@ struct DigitText {
   }
 };
 
-void LoadNumberSettings(Runtime& rt) {
+void LoadNumberSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.numberSettingsLoaded) return;
   state.decimalChar = UserSettingChar(rt, "DecCaracter", '\'');
@@ -269,17 +269,17 @@ std::string FormatWith(std::string_view mask, double value, char decimalChar, ch
 
 }  // namespace
 
-char DecimalCharacter(Runtime& rt) {
+char DecimalCharacter(LocaleRuntime& rt) {
   LoadNumberSettings(rt);
   return rt.locale.decimalChar;
 }
 
-char ThousandsCharacter(Runtime& rt) {
+char ThousandsCharacter(LocaleRuntime& rt) {
   LoadNumberSettings(rt);
   return rt.locale.thousandsChar;
 }
 
-std::string FormatNumber(Runtime& rt, std::string_view mask, double value) {
+std::string FormatNumber(LocaleRuntime& rt, std::string_view mask, double value) {
   LoadNumberSettings(rt);
   return FormatWith(mask, value, rt.locale.decimalChar, rt.locale.thousandsChar);
 }

@@ -88,7 +88,7 @@ std::string TranslateFromText(std::string_view data, std::string_view language,
   return std::string(text);
 }
 
-std::string Translate(Runtime& rt, std::string_view text) {
+std::string Translate(LocaleRuntime& rt, std::string_view text) {
   const std::string& language = rt.session.Language;
   if (language.compare(0, 3, "CAT") == 0) return std::string(text);
   if (rt.locale.languageBase.empty()) rt.locale.languageBase = rt.session.ProgramName;

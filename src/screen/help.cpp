@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/process.h"
@@ -23,7 +23,7 @@ constexpr char kReverseMarker = 16;
 // The page's document goes to the suite's launcher through the command interpreter. A Unix
 // shell would eat the backslash of "AJUDA\NAME.HTM" and split a name at its blanks, so
 // there the path goes with "/", as the files are found here, and quoted as one word.
-void LaunchHtmlHelp(Runtime& rt, std::string_view name) {
+void LaunchHtmlHelp(ScreenRuntime& rt, std::string_view name) {
   const std::string document = "AJUDA\\" + std::string(name) + ".HTM";
   const bool unixShell = FindCommandInterpreter(rt.env).unixShell;
   const std::string argument = unixShell ? ShellQuote(ResolvePath(document)) : document;
@@ -31,7 +31,7 @@ void LaunchHtmlHelp(Runtime& rt, std::string_view name) {
 }
 
 // Writes a record at the cursor, switching styles at its markers.
-void WriteRecord(Runtime& rt, const std::string& record) {
+void WriteRecord(ScreenRuntime& rt, const std::string& record) {
   bool hasMarkers = record.find_first_of(std::string{kHighlightMarker, kUnderlineMarker,
                                                      kReverseMarker}) != std::string::npos;
   if (!hasMarkers) {
@@ -71,7 +71,7 @@ void WriteRecord(Runtime& rt, const std::string& record) {
 
 class HelpViewer {
  public:
-  HelpViewer(Runtime& rt, std::string_view name)
+  HelpViewer(ScreenRuntime& rt, std::string_view name)
       : rt_(rt),
         name_(name),
         file_(ResolvePath(rt.session.RootDir + "AJUDA\\" + std::string(name) + ".HLP"),
@@ -182,7 +182,7 @@ class HelpViewer {
                  static_cast<std::int16_t>(lines));
   }
 
-  Runtime& rt_;
+  ScreenRuntime& rt_;
   std::string name_;
   HelpFile file_;
   int pageSize_;
@@ -191,7 +191,7 @@ class HelpViewer {
 
 }  // namespace
 
-void ShowHelp(Runtime& rt, std::string_view name) {
+void ShowHelp(ScreenRuntime& rt, std::string_view name) {
   if (rt.session.Platform.substr(0, 3) == "WIN") {
     LaunchHtmlHelp(rt, name);
     return;

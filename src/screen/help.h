@@ -6,9 +6,9 @@
 
 namespace zt {
 
-struct Runtime;
+struct ScreenRuntime;
 
 // name is the help page's base name without trailing blanks.
-void ShowHelp(Runtime& rt, std::string_view name);
+void ShowHelp(ScreenRuntime& rt, std::string_view name);
 
 }  // namespace zt

@@ -1,6 +1,6 @@
 #include "screen/key_input.h"
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 #include "platform/keycodes.h"
 
 namespace zt {
@@ -44,7 +44,7 @@ bool IsAltKeypad(const InputEvent& event) {
          KeypadDigit(event.key) >= 0;
 }
 
-bool NextEvent(Runtime& rt, InputEvent& event) {
+bool NextEvent(ScreenRuntime& rt, InputEvent& event) {
   if (rt.screen.heldEvent) {
     event = *rt.screen.heldEvent;
     rt.screen.heldEvent.reset();
@@ -64,7 +64,7 @@ bool CompositionComplete(int digits, int firstDigit) {
 // character (the number mod 256). The composition lasts while Alt is held where the console
 // reports its release, else until a pause or a complete code. The key that ends it is kept
 // for the next ReadKey.
-void ComposeAltKeypad(Runtime& rt, InputEvent& event) {
+void ComposeAltKeypad(ScreenRuntime& rt, InputEvent& event) {
   const bool releaseReported = rt.screen.modifierKeysReported;
   const int firstDigit = KeypadDigit(event.key);
   int value = 0;
@@ -118,13 +118,13 @@ std::int16_t ModifiedKey(std::int16_t key, std::uint8_t modifiers) {
   return static_cast<std::int16_t>(code);
 }
 
-std::string RunHook(Runtime& rt, const std::function<std::string(Runtime&)>& hook) {
+std::string RunHook(ScreenRuntime& rt, const std::function<std::string(ScreenRuntime&)>& hook) {
   return hook ? hook(rt) : std::string();
 }
 
 }  // namespace
 
-void ReadKey(Runtime& rt, std::int16_t& key, std::int16_t& button, std::int16_t& row,
+void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::int16_t& row,
              std::int16_t& column) {
   ScreenState& state = rt.screen;
   if (!state.pendingKeys.empty()) {
@@ -205,7 +205,7 @@ void ReadKey(Runtime& rt, std::int16_t& key, std::int16_t& button, std::int16_t&
   }
 }
 
-void WaitKey(Runtime& rt, std::int16_t& key) {
+void WaitKey(ScreenRuntime& rt, std::int16_t& key) {
   key = 0;
   while (key == 0) {
     std::int16_t button = 0;

@@ -2,7 +2,7 @@
 // input.
 #include <cctype>
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 #include "screen/key_input.h"
 
 namespace zt {
@@ -71,7 +71,7 @@ std::size_t FindCode(const std::string& text, std::uint16_t code) {
 
 }  // namespace
 
-void SetKeySet(Runtime& rt, std::string_view commands, std::string_view list) {
+void SetKeySet(ScreenRuntime& rt, std::string_view commands, std::string_view list) {
   ScreenState& state = rt.screen;
   for (char command : commands) {
     switch (std::toupper(static_cast<unsigned char>(command))) {
@@ -115,11 +115,11 @@ void SetKeySet(Runtime& rt, std::string_view commands, std::string_view list) {
   }
 }
 
-bool KeySetActive(Runtime& rt) {
+bool KeySetActive(ScreenRuntime& rt) {
   return !rt.screen.activeKeys.empty();
 }
 
-bool LookUpKeySet(Runtime& rt, std::int16_t key, std::int16_t& delivered) {
+bool LookUpKeySet(ScreenRuntime& rt, std::int16_t key, std::int16_t& delivered) {
   const ScreenState& state = rt.screen;
   std::size_t offset = FindCode(state.activeKeys, static_cast<std::uint16_t>(key));
   if (offset == std::string::npos || offset + 1 >= state.deliveredKeys.size()) return false;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 
@@ -138,7 +138,7 @@ void FormatParagraph(std::string& text, std::int16_t indent, std::int16_t width,
   text = std::move(result);
 }
 
-void ShowMessage(Runtime& rt, std::int16_t row, std::string& text) {
+void ShowMessage(ScreenRuntime& rt, std::int16_t row, std::string& text) {
   constexpr int kLineWidth = 76;
   SetStyle(rt, "+rh");
   FormatParagraph(text, 0, kLineWidth, "i");

@@ -6,7 +6,7 @@
 
 namespace zt {
 
-struct Runtime;
+struct ScreenRuntime;
 
 // Breaks text into lines of width characters at blanks and aligns each line; text becomes
 // the lines concatenated. indent > 0 indents the first line, indent < 0 every other line
@@ -19,6 +19,6 @@ void FormatParagraph(std::string& text, std::int16_t indent, std::int16_t width,
 // Shows text (replaced by its formatted form) in a framed box near screen row row and
 // leaves the box open: the caller removes it with one CloseWindow. A text that does not fit
 // the screen opens nothing.
-void ShowMessage(Runtime& rt, std::int16_t row, std::string& text);
+void ShowMessage(ScreenRuntime& rt, std::int16_t row, std::string& text);
 
 }  // namespace zt

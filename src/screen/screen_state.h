@@ -14,7 +14,7 @@
 
 namespace zt {
 
-struct Runtime;
+struct ScreenRuntime;
 
 // A window rectangle in absolute screen rows and columns, border included.
 struct WindowRect {
@@ -63,8 +63,8 @@ struct ScreenState {
 
   // Pop-ups opened by hot keys from inside ReadKey; set by the application so the screen
   // toolkit does not depend on the tools. Each returns the text to hand out as typed keys.
-  std::function<std::string(Runtime&)> runCalculator;
-  std::function<std::string(Runtime&)> runCalendar;
+  std::function<std::string(ScreenRuntime&)> runCalculator;
+  std::function<std::string(ScreenRuntime&)> runCalendar;
 };
 
 }  // namespace zt

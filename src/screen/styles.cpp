@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 
 namespace zt {
 
@@ -19,7 +19,7 @@ bool Contains(std::string_view text, char ch) {
 
 // Applies one row of the colour table; a colour outside 0-15 keeps that half of the
 // console attribute as it was.
-void ApplyStyleColours(Runtime& rt, int style) {
+void ApplyStyleColours(ScreenRuntime& rt, int style) {
   const auto& colours = rt.session.Colours[static_cast<std::size_t>(style)];
   int attribute = rt.console.CurrentAttribute();
   int foreground = attribute & 0x0F;
@@ -31,7 +31,7 @@ void ApplyStyleColours(Runtime& rt, int style) {
 
 }  // namespace
 
-void SetStyle(Runtime& rt, std::string_view code) {
+void SetStyle(ScreenRuntime& rt, std::string_view code) {
   std::string upper(code);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (IsAllChar(upper, ' ')) return;

@@ -5,12 +5,12 @@
 
 namespace zt {
 
-struct Runtime;
+struct ScreenRuntime;
 
 // Applies a style code: letters U (style 4), R (2) and N (1, added to R's 2 for 3), none
 // of them style 0; "+" saves the current style first, "-" takes back the last saved one.
 // An empty or blank code changes nothing.
-void SetStyle(Runtime& rt, std::string_view code);
+void SetStyle(ScreenRuntime& rt, std::string_view code);
 
 // True when every character of text is ch (also for the empty text).
 bool IsAllChar(std::string_view text, char ch);

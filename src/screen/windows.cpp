@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/runtime.h"
+#include "screen/screen_runtime.h"
 #include "platform/files.h"
 #include "screen/window_stack_entry.h"
 
@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t kEmptyHeader = 5;
 constexpr std::int64_t kMinimumEntry = 25;
 
-std::string StackPath(Runtime& rt) {
+std::string StackPath(ScreenRuntime& rt) {
   return ResolvePath(rt.session.TempDir + "WinPush.tmp");
 }
 
@@ -132,7 +132,7 @@ bool OnScreen(int value, int limit) {
 
 }  // namespace
 
-void OpenWindow(Runtime& rt, std::int16_t top, std::int16_t left, std::int16_t bottom,
+void OpenWindow(ScreenRuntime& rt, std::int16_t top, std::int16_t left, std::int16_t bottom,
                 std::int16_t right) {
   Console& console = rt.console;
   int rows = console.Rows();
@@ -163,7 +163,7 @@ void OpenWindow(Runtime& rt, std::int16_t top, std::int16_t left, std::int16_t b
   console.SetNewestWindow(top, bottom);
 }
 
-void CloseWindow(Runtime& rt) {
+void CloseWindow(ScreenRuntime& rt) {
   ScreenState& state = rt.screen;
   Console& console = rt.console;
   std::optional<WindowStackEntry> entry;
@@ -195,7 +195,7 @@ void CloseWindow(Runtime& rt) {
   console.SetCursor(entry->cursorRow, entry->cursorColumn);
 }
 
-void DrawFrame(Runtime& rt, std::int16_t style) {
+void DrawFrame(ScreenRuntime& rt, std::int16_t style) {
   const ScreenState& state = rt.screen;
   if (state.windowDepth == 0) return;
   struct Frame {
@@ -226,7 +226,7 @@ void DrawFrame(Runtime& rt, std::int16_t style) {
   drawRow(w.bottom, frame.bottomLeft, frame.horizontal, frame.bottomRight);
 }
 
-void LocateInWindow(Runtime& rt, std::int16_t row, std::int16_t column) {
+void LocateInWindow(ScreenRuntime& rt, std::int16_t row, std::int16_t column) {
   const ScreenState& state = rt.screen;
   if (state.windowDepth != 0) {
     rt.console.SetCursor(state.currentWindow.top + row, state.currentWindow.left + column);
@@ -235,30 +235,30 @@ void LocateInWindow(Runtime& rt, std::int16_t row, std::int16_t column) {
   }
 }
 
-std::int16_t ScreenRows(Runtime& rt) {
+std::int16_t ScreenRows(ScreenRuntime& rt) {
   return static_cast<std::int16_t>(rt.console.Rows());
 }
 
-std::int16_t ScreenColumns(Runtime& rt) {
+std::int16_t ScreenColumns(ScreenRuntime& rt) {
   return static_cast<std::int16_t>(rt.console.Columns());
 }
 
-std::int16_t WindowFirstRow(Runtime& rt) {
+std::int16_t WindowFirstRow(ScreenRuntime& rt) {
   return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.top + 1)
                                     : std::int16_t{1};
 }
 
-std::int16_t WindowFirstColumn(Runtime& rt) {
+std::int16_t WindowFirstColumn(ScreenRuntime& rt) {
   return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.left + 1)
                                     : std::int16_t{1};
 }
 
-std::int16_t WindowLastColumn(Runtime& rt) {
+std::int16_t WindowLastColumn(ScreenRuntime& rt) {
   return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.right - 1)
                                     : ScreenColumns(rt);
 }
 
-void ScrollRegion(Runtime& rt, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+void ScrollRegion(ScreenRuntime& rt, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
                   std::int16_t lines) {
   int up = lines == 0 ? -1 : lines;
   rt.console.ScrollRect(a + 1, b + 1, c + 1, d + 1, up, Cell{' ', rt.console.CurrentAttribute()});

@@ -21,20 +21,20 @@ constexpr int kValueWidth = 22;
 const std::string kHorizontal(24, '\xC4');
 const std::string kVertical = "\xB3";
 
-void WriteAt(Runtime& rt, int row, int column, const std::string& text) {
+void WriteAt(ScreenRuntime& rt, int row, int column, const std::string& text) {
   rt.console.SetCursor(row, column);
   rt.console.Write(text);
 }
 
 // The value through the calculator's mask, always exactly 22 characters so the frame stays
 // whole whatever the formatter does with an overflowing value.
-std::string ValueText(Runtime& rt, double value, bool point, int decimals) {
+std::string ValueText(ScreenRuntime& rt, double value, bool point, int decimals) {
   std::string text = FormatNumber(rt, CalculatorMask(point, decimals), value);
   text.resize(kValueWidth, ' ');
   return text;
 }
 
-void DrawTape(Runtime& rt, const CalculatorState& state) {
+void DrawTape(ScreenRuntime& rt, const CalculatorState& state) {
   SetStyle(rt, "n");
   int left = state.windowLeft;
   bool anyShown = state.firstShown <= kTapeRows;
@@ -50,12 +50,12 @@ void DrawTape(Runtime& rt, const CalculatorState& state) {
   WriteAt(rt, kEntryRow + 1, left, "\xC0" + kHorizontal + "\xD9");
 }
 
-void DrawEntryLine(Runtime& rt, const CalculatorState& state) {
+void DrawEntryLine(ScreenRuntime& rt, const CalculatorState& state) {
   WriteAt(rt, kEntryRow, state.windowLeft,
           kVertical + ValueText(rt, state.display, state.point, state.decimals) + "  " + kVertical);
 }
 
-void OpenCalculatorWindow(Runtime& rt, const CalculatorState& state) {
+void OpenCalculatorWindow(ScreenRuntime& rt, const CalculatorState& state) {
   OpenWindow(rt, 1, state.windowLeft, 25,
              static_cast<std::int16_t>(state.windowLeft + kCalculatorWidth - 1));
   DrawTape(rt, state);
@@ -63,7 +63,7 @@ void OpenCalculatorWindow(Runtime& rt, const CalculatorState& state) {
 
 }  // namespace
 
-std::string RunCalculator(Runtime& rt) {
+std::string RunCalculator(ScreenRuntime& rt) {
   SetKeySet(rt, "+e", "");
   SetStyle(rt, "+n");
   bool cursorWasVisible = rt.console.CursorVisible();

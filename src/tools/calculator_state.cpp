@@ -195,7 +195,7 @@ CalculatorState ParseCalculatorFile(std::string_view text) {
   return state;
 }
 
-std::string CalculatorFilePath(const Runtime& rt) {
+std::string CalculatorFilePath(const LocaleRuntime& rt) {
   const std::string& folder = rt.session.TerminalDir;
   // On Linux TERM names the terminal's type, not a folder: a tape kept in a folder that
   // does not exist would be lost at every closing. It goes to the operator's own folder.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/runtime.h"
+#include "locale/locale_runtime.h"
 
 namespace zt {
 
@@ -58,7 +58,7 @@ std::string FormatFileNumber(double value);
 
 // Path of KYBCALC.TMP in the terminal's directory; when that names no folder that exists
 // (TERM holds a terminal type on Linux), in the operator's state folder (UserStateFolder).
-std::string CalculatorFilePath(const Runtime& rt);
+std::string CalculatorFilePath(const LocaleRuntime& rt);
 
 // Creates the file when missing (ignoring failure) and reads it. A missing or unreadable
 // file gives the start values.

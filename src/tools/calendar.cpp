@@ -25,7 +25,7 @@ struct CalendarView {
   std::array<MonthWeekdays, 12> weekdays{};
 };
 
-void WriteInWindow(Runtime& rt, int row, int column, const std::string& text) {
+void WriteInWindow(ScreenRuntime& rt, int row, int column, const std::string& text) {
   LocateInWindow(rt, static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
   rt.console.Write(text);
 }
@@ -51,7 +51,7 @@ GridCell CursorCell(const CalendarView& view) {
                  view.weekdays[view.cursor.month - 1], view.cursor.day);
 }
 
-void Draw(Runtime& rt, CalendarView& view) {
+void Draw(ScreenRuntime& rt, CalendarView& view) {
   int firstColumn = WindowFirstColumn(rt);
   int lastColumn = WindowLastColumn(rt);
   SetStyle(rt, "n");
@@ -75,14 +75,14 @@ void Draw(Runtime& rt, CalendarView& view) {
   }
 }
 
-void WriteCursorDay(Runtime& rt, const CalendarView& view) {
+void WriteCursorDay(ScreenRuntime& rt, const CalendarView& view) {
   GridCell cell = CursorCell(view);
   WriteInWindow(rt, cell.row, cell.column, cell.text);
 }
 
 }  // namespace
 
-std::string RunCalendar(Runtime& rt) {
+std::string RunCalendar(ScreenRuntime& rt) {
   SetKeySet(rt, "+ea", "4d00,4b00,5000,4800,5100,4900,4700,4f00,2100,1b");
   SetStyle(rt, "+n");
   bool cursorWasVisible = rt.console.CursorVisible();
