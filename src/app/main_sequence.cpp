@@ -1,5 +1,6 @@
 #include "app/main_sequence.h"
 
+#include "app/layer_hooks.h"
 #include "app/session.h"
 #include "app/vat_settings.h"
 #include "forms/form_definition.h"
@@ -7,23 +8,12 @@
 #include "forms/form_loop.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
-#include "records/browse_list.h"
 #include "screen/styles.h"
-#include "tools/calculator.h"
-#include "tools/calendar.h"
 
 namespace zt {
 namespace {
 
 constexpr std::int16_t kSettingsForm = 1;
-
-// The pop-ups and the browse list live above the libraries that call them; the
-// application connects them.
-void WireHooks(Runtime& rt) {
-  rt.screen.runCalculator = RunCalculator;
-  rt.screen.runCalendar = RunCalendar;
-  rt.forms.runBrowse = RunBrowse;
-}
 
 }  // namespace
 
@@ -48,7 +38,7 @@ int RunMainSequence(Runtime& rt, std::string& errorMessage) {
   // A failed change of folder is ignored: the program goes on where it was started.
   if (!rt.session.RootDir.empty()) ChangeDirectory(rt.session.RootDir);
   rt.session.ProgramName = "ZENTARIO";
-  WireHooks(rt);
+  ConnectLayerHooks(rt);
   // Without its form the program has nothing to show: stop before touching any setting.
   if (!LoadFormDefinition(rt, errorMessage)) return 1;
   const Form* form = FindForm(rt.forms.definition, kSettingsForm);

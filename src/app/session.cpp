@@ -49,7 +49,7 @@ std::string PackDigits(std::string_view digits) {
   return packed;
 }
 
-void LoadSessionEnvironment(Runtime& rt) {
+void LoadSessionEnvironment(LocaleRuntime& rt) {
   SessionContext& s = rt.session;
   s = SessionContext{};
   s.RootDir = rt.env.Get("KYBROOT");

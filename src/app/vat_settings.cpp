@@ -27,7 +27,7 @@ const std::array<VatSetting, 16> kVatSettings = {{
     {"Iva1", "Serie", nullptr},
 }};
 
-std::string VatSettingsPath(const Runtime& rt) {
+std::string VatSettingsPath(const LocaleRuntime& rt) {
   return rt.session.RootDir + "Vorn.ini";
 }
 
@@ -43,7 +43,7 @@ std::array<IniKey, 16> SettingKeys() {
 
 }  // namespace
 
-LoadedVatSettings LoadVatSettings(Runtime& rt) {
+LoadedVatSettings LoadVatSettings(FormsRuntime& rt) {
   FormDefinition& def = rt.forms.definition;
   def.Changed = false;
   LoadedVatSettings loaded;
@@ -68,7 +68,7 @@ LoadedVatSettings LoadVatSettings(Runtime& rt) {
   return loaded;
 }
 
-bool SaveVatSettings(Runtime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
+bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
                      const IniWriteOptions& options) {
   FormDefinition& def = rt.forms.definition;
   auto plan = [&](std::string_view current) {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "app/runtime.h"
 #include "config/ini_writer.h"
+#include "forms/forms_runtime.h"
 
 namespace zt {
 
@@ -20,7 +20,7 @@ struct VatSetting {
 extern const std::array<VatSetting, 16> kVatSettings;
 
 // The main INI file's path: RootDir + "Vorn.ini".
-std::string VatSettingsPath(const Runtime& rt);
+std::string VatSettingsPath(const LocaleRuntime& rt);
 
 // What the load saw, kept for the save: each setting's value in the file, and the value its
 // field showed after the load.
@@ -32,7 +32,7 @@ struct LoadedVatSettings {
 // Clears Changed, then reads the sixteen values (in one pass over the file) into fields
 // 1..16 of form 1, each fitted to its field's width; blank values of section 0 take their
 // defaults.
-LoadedVatSettings LoadVatSettings(Runtime& rt);
+LoadedVatSettings LoadVatSettings(FormsRuntime& rt);
 
 // Writes the values, with their trailing blanks, in table order, as one replace of the
 // file (the bytes sixteen single-key rewrites would leave). The file is read again under
@@ -40,7 +40,7 @@ LoadedVatSettings LoadVatSettings(Runtime& rt);
 // operator left as shown, keeps the other program's value (its key is not written); every
 // other setting gets its field's value. False, with a message naming the file, when the
 // file could not be written; it is then unchanged.
-bool SaveVatSettings(Runtime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
+bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
                      const IniWriteOptions& options = {});
 
 }  // namespace zt

@@ -1,6 +1,5 @@
 #include "forms/edit_options.h"
 
-#include "app/runtime.h"
 #include "locale/folding.h"
 
 namespace zt::edit {
@@ -40,24 +39,19 @@ std::size_t SelectedOption(const std::vector<Option>& options, std::string_view 
   return 0;
 }
 
-std::size_t SearchByFirstLetter(Runtime& rt, const std::vector<Option>& options,
-                                std::size_t selected, char typed) {
+std::size_t SearchByFirstLetter(const std::vector<Option>& options, std::size_t selected,
+                                char typed) {
   if (options.empty()) return selected;
-  const bool saved = rt.locale.accentFreeFolding;
-  rt.locale.accentFreeFolding = true;
-  const std::string wanted = FoldText(rt, std::string_view(&typed, 1));
-  std::size_t found = selected;
+  // The accent-free table is named here rather than switched on in the locale state: the
+  // search is the only folding that ignores accents, and it changes no state.
+  const std::string wanted = FoldText(std::string_view(&typed, 1), /*accentFree=*/true);
   for (std::size_t step = 1; step <= options.size(); ++step) {
     const std::size_t i = (selected + step) % options.size();
     const std::string& text = options[i].text;
     if (text.empty()) continue;
-    if (FoldText(rt, std::string_view(text).substr(0, 1)) == wanted) {
-      found = i;
-      break;
-    }
+    if (FoldText(std::string_view(text).substr(0, 1), /*accentFree=*/true) == wanted) return i;
   }
-  rt.locale.accentFreeFolding = saved;
-  return found;
+  return selected;
 }
 
 }  // namespace zt::edit

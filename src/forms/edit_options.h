@@ -5,10 +5,6 @@
 #include <string_view>
 #include <vector>
 
-namespace zt {
-struct Runtime;
-}
-
 namespace zt::edit {
 
 struct Option {
@@ -26,10 +22,10 @@ std::vector<Option> ParseOptions(std::string_view list);
 std::size_t SelectedOption(const std::vector<Option>& options, std::string_view fieldText);
 
 // First-letter search: from the option after `selected`, wrapping once round the list,
-// the first option whose text begins with typed, both compared after accent-free folding
-// (the folding switch is on for the search only). Returns `selected` when none matches.
-std::size_t SearchByFirstLetter(Runtime& rt, const std::vector<Option>& options,
-                                std::size_t selected, char typed);
+// the first option whose text begins with typed, both compared after accent-free folding.
+// Returns `selected` when none matches.
+std::size_t SearchByFirstLetter(const std::vector<Option>& options, std::size_t selected,
+                                char typed);
 
 // code left-justified into width characters (padded with blanks, or cut).
 std::string FitToWidth(std::string_view code, std::size_t width);

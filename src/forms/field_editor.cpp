@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/runtime.h"
 #include "forms/edit_options.h"
 #include "forms/edit_text_ops.h"
+#include "forms/forms_runtime.h"
 #include "platform/keycodes.h"
 #include "screen/key_input.h"
 #include "screen/styles.h"
@@ -36,7 +36,7 @@ std::int16_t Clamp16(long value) {
 
 class FieldEditor {
  public:
-  FieldEditor(Runtime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
+  FieldEditor(FormsRuntime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
               std::string& text, std::int16_t& cursor)
       : rt_(rt), text_(text), cursorArg_(cursor) {
     // 0 means "where the cursor is"; the place is relative to the current window.
@@ -92,7 +92,7 @@ class FieldEditor {
   // Translates and filters a leaving key; false when the key is swallowed.
   bool Leaving(std::int16_t& key);
 
-  Runtime& rt_;
+  FormsRuntime& rt_;
   std::string& text_;
   std::int16_t& cursorArg_;
   int row_ = 0;
@@ -311,7 +311,7 @@ FieldEditor::Step FieldEditor::OptionKey(std::int16_t key) {
   const std::size_t count = options_.size();
   if (IsPrintable(key, 33)) {
     const std::size_t found =
-        edit::SearchByFirstLetter(rt_, options_, selected_, static_cast<char>(key));
+        edit::SearchByFirstLetter(options_, selected_, static_cast<char>(key));
     if (found != selected_) {
       selected_ = found;
       Draw();
@@ -426,7 +426,7 @@ std::int16_t FieldEditor::Run() {
 
 }  // namespace
 
-void EditField(Runtime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
+void EditField(FormsRuntime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
                std::string& text, std::int16_t& cursor, std::int16_t& key) {
   FieldEditor editor(rt, row, column, lineLength, text, cursor);
   key = editor.Run();

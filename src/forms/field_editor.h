@@ -7,7 +7,7 @@
 
 namespace zt {
 
-struct Runtime;
+struct FormsRuntime;
 
 // Edits `text` in place at `row`, `column` (relative to the current window; 0 takes the
 // cursor's current row or column). `lineLength` is the number of characters per screen
@@ -16,7 +16,7 @@ struct Runtime;
 // the active key set; a mouse click outside the field comes back as -(column * 100 + row).
 // The field's option list is the form engine's CurrentOptions ("|code,text|code,text...");
 // empty means free text, otherwise the operator chooses one option and `text` gets its code.
-void EditField(Runtime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
+void EditField(FormsRuntime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
                std::string& text, std::int16_t& cursor, std::int16_t& key);
 
 // 0 when `text` is a valid number text, -1 when not. `pattern` switches features on: "."

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/runtime.h"
 #include "config/numeric_text.h"
 #include "forms/form_definition.h"
+#include "forms/forms_runtime.h"
 #include "locale/translate.h"
 #include "platform/files.h"
 
@@ -133,7 +133,7 @@ class ValueReader {
 
 class Loader {
  public:
-  Loader(Runtime& rt, std::string_view data, std::string_view fileName, FormDefinition& def,
+  Loader(LocaleRuntime& rt, std::string_view data, std::string_view fileName, FormDefinition& def,
          std::string& error)
       : rt_(rt), in_(data), fileName_(fileName), def_(def), error_(error) {}
 
@@ -253,7 +253,7 @@ class Loader {
     return false;
   }
 
-  Runtime& rt_;
+  LocaleRuntime& rt_;
   ValueReader in_;
   std::string_view fileName_;
   FormDefinition& def_;
@@ -262,17 +262,17 @@ class Loader {
 
 }  // namespace
 
-std::string FormDefinitionPath(const Runtime& rt) {
+std::string FormDefinitionPath(const LocaleRuntime& rt) {
   return ResolvePath(rt.session.RootDir + "FORMS\\" + rt.session.ProgramName + ".QFM");
 }
 
-bool ParseFormDefinition(Runtime& rt, std::string_view contents, std::string_view fileName,
+bool ParseFormDefinition(LocaleRuntime& rt, std::string_view contents, std::string_view fileName,
                          FormDefinition& def, std::string& error) {
   error.clear();
   return Loader(rt, contents, fileName, def, error).Run();
 }
 
-bool LoadFormDefinition(Runtime& rt, std::string& error) {
+bool LoadFormDefinition(FormsRuntime& rt, std::string& error) {
   error.clear();
   const std::string path = FormDefinitionPath(rt);
   std::string contents;

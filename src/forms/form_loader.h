@@ -7,7 +7,8 @@
 
 namespace zt {
 
-struct Runtime;
+struct FormsRuntime;
+struct LocaleRuntime;
 struct FormDefinition;
 
 // False, with a message naming the file in error, when the file is missing or unusable
@@ -15,13 +16,13 @@ struct FormDefinition;
 // quoted as the file writes them. On failure the definition is left empty. A file that
 // ends early loads what it has: the counts are those of the forms, fields and browse
 // lists read before its end.
-bool LoadFormDefinition(Runtime& rt, std::string& error);
+bool LoadFormDefinition(FormsRuntime& rt, std::string& error);
 
 // The path of the program's form file (resolved; for messages of callers too).
-std::string FormDefinitionPath(const Runtime& rt);
+std::string FormDefinitionPath(const LocaleRuntime& rt);
 
 // The same on a file's contents already read; fileName is only used in messages.
-bool ParseFormDefinition(Runtime& rt, std::string_view contents, std::string_view fileName,
+bool ParseFormDefinition(LocaleRuntime& rt, std::string_view contents, std::string_view fileName,
                          FormDefinition& def, std::string& error);
 
 }  // namespace zt

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/runtime.h"
 #include "config/numeric_text.h"
 #include "forms/edit_options.h"
 #include "forms/field_editor.h"
 #include "forms/form_definition.h"
+#include "forms/forms_runtime.h"
 #include "locale/number_format.h"
 #include "locale/translate.h"
 #include "platform/keycodes.h"
@@ -102,7 +102,7 @@ bool OptionText(const FormField& f, std::string& text) {
 
 class FormRun {
  public:
-  FormRun(Runtime& rt, std::int16_t form, bool continuation, std::int16_t leaveOnPgUp,
+  FormRun(FormsRuntime& rt, std::int16_t form, bool continuation, std::int16_t leaveOnPgUp,
           std::int16_t leaveOnPgDn, std::int16_t& key)
       : rt_(rt),
         def_(rt.forms.definition),
@@ -250,9 +250,9 @@ class FormRun {
     std::int16_t browse = browseNumber;
     for (;;) {
       std::int16_t cancelled = 1;  // without a browse list every browse is cancelled
-      if (rt_.forms.runBrowse) {
+      if (rt_.formHooks.runBrowse) {
         cancelled = 0;
-        rt_.forms.runBrowse(rt_, browse, cancelled);
+        rt_.formHooks.runBrowse(rt_, browse, cancelled);
       }
       if (cancelled != 0) return;
       stack.Push(Int16Text(field));
@@ -347,7 +347,7 @@ class FormRun {
     return true;
   }
 
-  Runtime& rt_;
+  FormsRuntime& rt_;
   FormDefinition& def_;
   const std::int16_t formNumber_;
   const bool continuation_;
@@ -360,14 +360,14 @@ class FormRun {
 
 }  // namespace
 
-void RunForm(Runtime& rt, std::int16_t& form, std::int16_t leaveOnPgUp, std::int16_t leaveOnPgDn,
-             std::int16_t& key) {
+void RunForm(FormsRuntime& rt, std::int16_t& form, std::int16_t leaveOnPgUp,
+             std::int16_t leaveOnPgDn, std::int16_t& key) {
   const bool continuation = form < 0;
   if (continuation) form = Clamp16(-static_cast<long>(form));
   FormRun(rt, form, continuation, leaveOnPgUp, leaveOnPgDn, key).Run();
 }
 
-void DrawForm(Runtime& rt, std::int16_t form) {
+void DrawForm(FormsRuntime& rt, std::int16_t form) {
   Form* f = FindForm(rt.forms.definition, form);
   if (f == nullptr) return;
   SetStyle(rt, "rh");
@@ -402,7 +402,7 @@ void DrawForm(Runtime& rt, std::int16_t form) {
     ShowFieldValue(rt, form, j);
 }
 
-void ShowFieldValue(Runtime& rt, std::int16_t form, std::int16_t field) {
+void ShowFieldValue(FormsRuntime& rt, std::int16_t form, std::int16_t field) {
   const FormField* f = FindField(rt.forms.definition, form, field);
   if (f == nullptr) return;
   const std::int16_t column = ValueColumn(*f);
@@ -432,7 +432,7 @@ void ShowFieldValue(Runtime& rt, std::int16_t form, std::int16_t field) {
   rt.console.Write(f->Value);
 }
 
-std::int16_t StoreFieldValue(Runtime& rt, std::int16_t form, std::string_view text,
+std::int16_t StoreFieldValue(FormsRuntime& rt, std::int16_t form, std::string_view text,
                              std::int16_t field) {
   FormField* f = FindField(rt.forms.definition, form, field);
   if (f == nullptr) return -1;
@@ -450,10 +450,10 @@ std::int16_t StoreFieldValue(Runtime& rt, std::int16_t form, std::string_view te
   return 0;
 }
 
-std::int16_t FormExitHook(Runtime&, std::int16_t, std::int16_t) {
+std::int16_t FormExitHook(FormsRuntime&, std::int16_t, std::int16_t) {
   return 0;
 }
 
-void BrowseSelectHook(Runtime&, std::int16_t&, std::int16_t, std::int16_t&) {}
+void BrowseSelectHook(FormsRuntime&, std::int16_t&, std::int16_t, std::int16_t&) {}
 
 }  // namespace zt

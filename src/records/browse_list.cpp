@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/runtime.h"
 #include "forms/form_loop.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "records/browse_cache.h"
 #include "records/record_file.h"
+#include "records/records_runtime.h"
 #include "screen/key_input.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
@@ -34,7 +34,7 @@ std::string PositionText(std::int32_t position) {
 
 class BrowseRun {
  public:
-  BrowseRun(Runtime& rt, std::int16_t browseNumber, const BrowseDefinition& def,
+  BrowseRun(RecordsRuntime& rt, std::int16_t browseNumber, const BrowseDefinition& def,
             std::string startKey, std::string rangePrefix)
       : rt_(rt),
         browseNumber_(browseNumber),
@@ -114,7 +114,7 @@ class BrowseRun {
     std::int32_t written = 0;
     while (!exhausted_) {
       std::string text;
-      if (rt_.records.browseLineHook) text = rt_.records.browseLineHook(rt_, browseNumber_);
+      if (rt_.recordHooks.BrowseLineHook) text = rt_.recordHooks.BrowseLineHook(rt_, browseNumber_);
       while (!text.empty() && text.back() == ' ') text.pop_back();
       if (!text.empty()) {
         written = cache_.Append(lastWritten_, RecordPosition(rt_, handle, 0), text);
@@ -274,7 +274,7 @@ class BrowseRun {
     }
   }
 
-  Runtime& rt_;
+  RecordsRuntime& rt_;
   std::int16_t browseNumber_;
   const BrowseDefinition def_;
   const int rows_;
@@ -295,7 +295,7 @@ class BrowseRun {
 
 }  // namespace
 
-void RunBrowse(Runtime& rt, std::int16_t& browseNumber, std::int16_t& cancelled) {
+void RunBrowse(RecordsRuntime& rt, std::int16_t& browseNumber, std::int16_t& cancelled) {
   cancelled = -1;
   const BrowseDefinition* found = FindBrowse(rt.forms.definition, browseNumber);
   if (found == nullptr) return;
@@ -314,8 +314,8 @@ void RunBrowse(Runtime& rt, std::int16_t& browseNumber, std::int16_t& cancelled)
   }
   std::string startKey;
   std::string rangePrefix;
-  cancelled = rt.records.browseStartHook
-                  ? rt.records.browseStartHook(rt, browseNumber, startKey, rangePrefix)
+  cancelled = rt.recordHooks.BrowseStartHook
+                  ? rt.recordHooks.BrowseStartHook(rt, browseNumber, startKey, rangePrefix)
                   : 0;
   if (cancelled != 0) return;
 

@@ -5,10 +5,10 @@
 
 namespace zt {
 
-struct Runtime;
+struct RecordsRuntime;
 
 // Runs the list of browse definition browseNumber. cancelled: 0 when an entry was chosen;
 // -1 for Esc and other keys; the read status when the chosen record cannot be read.
-void RunBrowse(Runtime& rt, std::int16_t& browseNumber, std::int16_t& cancelled);
+void RunBrowse(RecordsRuntime& rt, std::int16_t& browseNumber, std::int16_t& cancelled);
 
 }  // namespace zt

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/runtime.h"
+#include "records/records_runtime.h"
 
 namespace zt {
 
@@ -27,7 +27,7 @@ void RecordCall::SetKey(std::string_view text, char pad) {
   keyLength = static_cast<std::uint8_t>(n);
 }
 
-std::int16_t RecordCall::Run(Runtime& rt, std::int16_t operation, std::int16_t keyNumber) {
+std::int16_t RecordCall::Run(RecordsRuntime& rt, std::int16_t operation, std::int16_t keyNumber) {
   const auto number = static_cast<std::int8_t>(std::clamp<std::int16_t>(keyNumber, -128, 127));
   if (!rt.records.engine) return btr::kFileNotOpen;
   return rt.records.engine->BTRCALL(operation, file.PositionBlock.data(), data.data(), dataLength,
@@ -58,7 +58,7 @@ void RecordCall::SetDataPosition(std::int32_t position) {
     data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-bool ReadStat(Runtime& rt, RecordFile& file, StatReply& stat) {
+bool ReadStat(RecordsRuntime& rt, RecordFile& file, StatReply& stat) {
   RecordCall call(file);
   call.ClearData();
   call.dataLength = kDataBufferSize;

@@ -22,7 +22,7 @@ struct RecordCall {
   void ClearData();
   // Key buffer: text (at most 255 bytes) followed by pad bytes; key length = its length.
   void SetKey(std::string_view text, char pad);
-  std::int16_t Run(Runtime& rt, std::int16_t operation, std::int16_t keyNumber);
+  std::int16_t Run(RecordsRuntime& rt, std::int16_t operation, std::int16_t keyNumber);
   // The first length bytes of the key buffer after the call.
   std::string ReturnedKey(std::size_t length) const;
   // Copies min(returned data length, RecordLength) bytes into the record area.
@@ -52,6 +52,6 @@ struct StatReply {
 };
 
 // Stat of the file; false when the manager refuses it.
-bool ReadStat(Runtime& rt, RecordFile& file, StatReply& stat);
+bool ReadStat(RecordsRuntime& rt, RecordFile& file, StatReply& stat);
 
 }  // namespace zt

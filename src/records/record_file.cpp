@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <array>
 
-#include "app/runtime.h"
 #include "platform/files.h"
 #include "records/record_call.h"
+#include "records/records_runtime.h"
 
 namespace zt {
 
 namespace {
 
-RecordFile* FileOf(Runtime& rt, std::int16_t handle) {
+RecordFile* FileOf(RecordsRuntime& rt, std::int16_t handle) {
   const std::int16_t slot = FindRecordFile(rt, handle);
   return slot > 0 ? &rt.records.files[static_cast<std::size_t>(slot - 1)] : nullptr;
 }
 
-std::int16_t SlotOf(Runtime& rt, const RecordFile& file) {
+std::int16_t SlotOf(RecordsRuntime& rt, const RecordFile& file) {
   return static_cast<std::int16_t>(&file - rt.records.files.data() + 1);
 }
 
@@ -25,7 +25,7 @@ std::int16_t Success22(std::int16_t status) {
   return status == btr::kDataBufferTooShort ? btr::kOk : status;
 }
 
-void RemoveSavedModes(Runtime& rt, std::int16_t slot) {
+void RemoveSavedModes(RecordsRuntime& rt, std::int16_t slot) {
   std::string& stack = rt.records.LockModeStack;
   std::string kept;
   for (std::size_t i = 0; i + 1 < stack.size(); i += 2)
@@ -35,7 +35,7 @@ void RemoveSavedModes(Runtime& rt, std::int16_t slot) {
 
 }  // namespace
 
-std::int16_t FindRecordFile(Runtime& rt, std::int16_t handle) {
+std::int16_t FindRecordFile(RecordsRuntime& rt, std::int16_t handle) {
   std::int16_t freeSlot = 0;
   for (std::int16_t slot = 1; slot <= kRecordFileSlots; ++slot) {
     const std::int16_t held = rt.records.files[static_cast<std::size_t>(slot - 1)].FileHandle;
@@ -47,12 +47,12 @@ std::int16_t FindRecordFile(Runtime& rt, std::int16_t handle) {
   return static_cast<std::int16_t>(-freeSlot);
 }
 
-std::string* RecordAreaOf(Runtime& rt, std::int16_t handle) {
+std::string* RecordAreaOf(RecordsRuntime& rt, std::int16_t handle) {
   RecordFile* file = FileOf(rt, handle);
   return file != nullptr ? &file->RecordArea : nullptr;
 }
 
-std::int16_t OpenRecordFile(Runtime& rt, std::int16_t handle, std::string_view path,
+std::int16_t OpenRecordFile(RecordsRuntime& rt, std::int16_t handle, std::string_view path,
                             std::int32_t recordLength, std::int16_t keyNumber) {
   if (handle == 0 || FindRecordFile(rt, handle) > 0) return btr::kInvalidOperation;
   if (recordLength < 1 || recordLength > static_cast<std::int32_t>(kDataBufferSize))
@@ -86,7 +86,7 @@ std::int16_t OpenRecordFile(Runtime& rt, std::int16_t handle, std::string_view p
   return btr::kOk;
 }
 
-std::int16_t CloseRecordFile(Runtime& rt, std::int16_t handle) {
+std::int16_t CloseRecordFile(RecordsRuntime& rt, std::int16_t handle) {
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) return btr::kFileNotOpen;
   std::array<std::uint8_t, kDataBufferSize> data{};
@@ -100,7 +100,7 @@ std::int16_t CloseRecordFile(Runtime& rt, std::int16_t handle) {
   return status;
 }
 
-void SetLockMode(Runtime& rt, std::int16_t handle, std::string_view commands,
+void SetLockMode(RecordsRuntime& rt, std::int16_t handle, std::string_view commands,
                  std::int16_t& status) {
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) {
@@ -143,8 +143,8 @@ void SetLockMode(Runtime& rt, std::int16_t handle, std::string_view commands,
   }
 }
 
-void SeekByKey(Runtime& rt, std::int16_t handle, std::int16_t keyNumber, std::string_view keyValue,
-               std::int16_t direction, std::int16_t& status) {
+void SeekByKey(RecordsRuntime& rt, std::int16_t handle, std::int16_t keyNumber,
+               std::string_view keyValue, std::int16_t direction, std::int16_t& status) {
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) {
     status = btr::kFileNotOpen;
@@ -167,7 +167,8 @@ void SeekByKey(Runtime& rt, std::int16_t handle, std::int16_t keyNumber, std::st
   status = Success22(status);
 }
 
-void StepRecords(Runtime& rt, std::int16_t handle, std::int16_t count, std::int16_t& status) {
+void StepRecords(RecordsRuntime& rt, std::int16_t handle, std::int16_t count,
+                 std::int16_t& status) {
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) {
     status = btr::kFileNotOpen;
@@ -191,7 +192,7 @@ void StepRecords(Runtime& rt, std::int16_t handle, std::int16_t count, std::int1
   status = Success22(status);
 }
 
-std::int32_t RecordPosition(Runtime& rt, std::int16_t handle, std::int32_t position) {
+std::int32_t RecordPosition(RecordsRuntime& rt, std::int16_t handle, std::int32_t position) {
   RecordFile* file = FileOf(rt, handle);
   // A read from a file that is not open must not pass for a successful one.
   if (file == nullptr) return position == 0 ? 0 : btr::kFileNotOpen;
@@ -210,8 +211,8 @@ std::int32_t RecordPosition(Runtime& rt, std::int16_t handle, std::int32_t posit
   return status;
 }
 
-void KeyInfo(Runtime& rt, std::int16_t handle, std::int16_t keyNumber, std::int16_t& keyLength,
-             std::int32_t& recordLength) {
+void KeyInfo(RecordsRuntime& rt, std::int16_t handle, std::int16_t keyNumber,
+             std::int16_t& keyLength, std::int32_t& recordLength) {
   keyLength = 0;
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) return;
@@ -225,7 +226,7 @@ void KeyInfo(Runtime& rt, std::int16_t handle, std::int16_t keyNumber, std::int1
   keyLength = static_cast<std::int16_t>(std::min(length, 255));
 }
 
-std::string ComparableKey(Runtime& rt, std::string_view keyText, std::int16_t handle) {
+std::string ComparableKey(RecordsRuntime& rt, std::string_view keyText, std::int16_t handle) {
   std::string text(keyText);
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) return text;
@@ -249,7 +250,7 @@ std::string ComparableKey(Runtime& rt, std::string_view keyText, std::int16_t ha
   return text;
 }
 
-std::string CurrentKey(Runtime& rt, std::int16_t handle) {
+std::string CurrentKey(RecordsRuntime& rt, std::int16_t handle) {
   RecordFile* file = FileOf(rt, handle);
   if (file == nullptr) return {};
   return ComparableKey(rt, file->KeyText, handle);

@@ -2,10 +2,10 @@
 // the record or the file, and the copy of the record read.
 #include <string>
 
-#include "app/runtime.h"
 #include "platform/clock.h"
 #include "records/record_call.h"
 #include "records/record_file.h"
+#include "records/records_runtime.h"
 #include "screen/message_box.h"
 #include "screen/windows.h"
 
@@ -26,7 +26,7 @@ std::string LockedMessage(const std::string& language) {
   return "FITXER BLOQUEJAT. ESPEREU UN MOMENT.";
 }
 
-void Pause(Runtime& rt, int milliseconds) {
+void Pause(RecordsRuntime& rt, int milliseconds) {
   if (rt.records.sleep)
     rt.records.sleep(milliseconds);
   else
@@ -35,7 +35,8 @@ void Pause(Runtime& rt, int milliseconds) {
 
 }  // namespace
 
-void RecordOperation(Runtime& rt, std::int16_t slot, std::int16_t operation, std::int16_t& status) {
+void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operation,
+                     std::int16_t& status) {
   if (slot < 1 || slot > kRecordFileSlots ||
       rt.records.files[static_cast<std::size_t>(slot - 1)].FileHandle == 0) {
     status = btr::kFileNotOpen;

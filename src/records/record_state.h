@@ -12,7 +12,7 @@
 
 namespace zt {
 
-struct Runtime;
+struct RecordsRuntime;
 
 constexpr int kRecordFileSlots = 40;
 
@@ -47,19 +47,10 @@ struct RecordState {
   // Results of choosing an entry in a browse list without a record file.
   std::int32_t ChosenPosition = 0;
   std::string ChosenLine;
-
-  // Application hooks of the browse list. Start: may set the start key and the range
-  // prefix; nonzero cancels the list (unset: 0, both texts left empty). Line: the entry
-  // text for the record just read into the file's record area; empty leaves the record
-  // out (unset: empty).
-  std::function<std::int16_t(Runtime&, std::int16_t browseNumber, std::string& startKey,
-                             std::string& rangePrefix)>
-      browseStartHook;
-  std::function<std::string(Runtime&, std::int16_t browseNumber)> browseLineHook;
   // Whether the operator asked to stop the fetching of entries; unset: an Esc waiting in
   // the console's input (the waiting event is taken, whatever it is). Tests that script
   // their keys ahead replace it so fetching does not eat them.
-  std::function<bool(Runtime&)> browseEscapeCheck;
+  std::function<bool(RecordsRuntime&)> browseEscapeCheck;
 };
 
 }  // namespace zt

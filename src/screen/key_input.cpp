@@ -1,7 +1,7 @@
 #include "screen/key_input.h"
 
-#include "screen/screen_runtime.h"
 #include "platform/keycodes.h"
+#include "screen/screen_runtime.h"
 
 namespace zt {
 
@@ -190,11 +190,11 @@ void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::in
 
   if (key == keys::kAltX && !state.calculatorOpen) {
     state.calculatorOpen = true;
-    state.pendingKeys = RunHook(rt, state.runCalculator);
+    state.pendingKeys = RunHook(rt, rt.screenHooks.runCalculator);
     state.calculatorOpen = false;
   } else if (key == keys::kAltC && !state.calendarOpen) {
     state.calendarOpen = true;
-    state.pendingKeys = RunHook(rt, state.runCalendar);
+    state.pendingKeys = RunHook(rt, rt.screenHooks.runCalendar);
     state.calendarOpen = false;
   }
 

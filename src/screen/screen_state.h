@@ -1,10 +1,8 @@
 #pragma once
 // Process-wide state of the screen toolkit (owned by src/screen/): colour styles, windows,
 // key input. Other folders may read it (the field editor reads hiddenInputChar and takes
-// pastedText) but change it only through the screen functions; the hooks are set by the
-// application.
+// pastedText) but change it only through the screen functions.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,8 +11,6 @@
 #include "platform/console.h"
 
 namespace zt {
-
-struct ScreenRuntime;
 
 // A window rectangle in absolute screen rows and columns, border included.
 struct WindowRect {
@@ -60,11 +56,6 @@ struct ScreenState {
   bool modifierKeysReported = false;
   // Whether the latest ReadKey found any input event (WaitKey waits only when not).
   bool lastReadFoundEvent = false;
-
-  // Pop-ups opened by hot keys from inside ReadKey; set by the application so the screen
-  // toolkit does not depend on the tools. Each returns the text to hand out as typed keys.
-  std::function<std::string(ScreenRuntime&)> runCalculator;
-  std::function<std::string(ScreenRuntime&)> runCalendar;
 };
 
 }  // namespace zt

@@ -83,9 +83,9 @@ TEST_F(SettingsEditor, DrawsTheFormAndLeavesOnEscWithoutWriting) {
   EXPECT_EQ(t.console.RowText(5).substr(0, 27), "Camp 1              IVA    ");
   EXPECT_EQ(t.console.RowText(7).substr(20, 21), "21,00 %        7,00 %");
   EXPECT_TRUE(VornUntouched());
-  EXPECT_TRUE(t.rt.screen.runCalculator);
-  EXPECT_TRUE(t.rt.screen.runCalendar);
-  EXPECT_TRUE(t.rt.forms.runBrowse);
+  EXPECT_TRUE(t.rt.screenHooks.runCalculator);
+  EXPECT_TRUE(t.rt.screenHooks.runCalendar);
+  EXPECT_TRUE(t.rt.formHooks.runBrowse);
 }
 
 TEST_F(SettingsEditor, EditAndSaveWritesAllSixteenKeys) {

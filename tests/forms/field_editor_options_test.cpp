@@ -133,7 +133,7 @@ TEST_F(OptionFieldTest, TextBetweenMarkersAndMarkersBlankedAfter) {
   SetOptions("|1,Un|2,Dos|3,Tres");
   // The calendar hook runs mid-edit and shows what the operator sees.
   std::string during;
-  rt.screen.runCalendar = [&](ScreenRuntime&) {
+  rt.screenHooks.runCalendar = [&](ScreenRuntime&) {
     during = ScreenText(kRow, kColumn - 1, 6);
     return std::string();
   };

@@ -135,7 +135,7 @@ TEST_F(FieldEditorTest, CursorIsShownWhileReadingAndHiddenAfter) {
     int column = 0;
   };
   std::vector<Seen> seen;
-  rt.screen.runCalculator = [&](ScreenRuntime& r) {
+  rt.screenHooks.runCalculator = [&](ScreenRuntime& r) {
     seen.push_back({r.console.CursorVisible(), r.console.CursorRow(), r.console.CursorColumn()});
     return std::string();
   };
@@ -158,7 +158,7 @@ TEST_F(FieldEditorTest, CursorIsShownWhileReadingAndHiddenAfter) {
 }
 
 TEST_F(FieldEditorTest, CalculatorResultArrivesAsTypedKeys) {
-  rt.screen.runCalculator = [](ScreenRuntime&) { return std::string("12.5"); };
+  rt.screenHooks.runCalculator = [](ScreenRuntime&) { return std::string("12.5"); };
   SetKeySet(rt, "ea", "d,1b");
   Push(Script{{kAltX, kModAlt}, {kEnter}});
   const EditResult r = Edit("      ", 1);
@@ -197,7 +197,7 @@ TEST_F(FieldEditorTest, KeySetFiltersAndTranslatesLeavingKeys) {
 
 TEST_F(FieldEditorTest, SwallowedKeyRedrawsTheField) {
   // A pop-up that leaves marks over the field: the swallowed hot key redraws it.
-  rt.screen.runCalendar = [](ScreenRuntime& r) {
+  rt.screenHooks.runCalendar = [](ScreenRuntime& r) {
     r.console.SetCursor(kRow, kColumn);
     r.console.Write("ZZZ");
     return std::string();

@@ -328,7 +328,7 @@ TEST_F(FormLoopTest, F4RunsTheBrowseListAndMovesOnWhenARecordIsChosen) {
   Load(kPlainForm);  // field 1 opens browse list 2
   std::vector<std::int16_t> opened;
   std::string packedDuringBrowse;
-  rt().forms.runBrowse = [&](Runtime& r, std::int16_t& browse, std::int16_t& cancelled) {
+  rt().formHooks.runBrowse = [&](FormsRuntime& r, std::int16_t& browse, std::int16_t& cancelled) {
     opened.push_back(browse);
     packedDuringBrowse = r.forms.stringStack.Packed();
     cancelled = opened.size() == 1 ? 1 : 0;  // the first list is cancelled
@@ -359,7 +359,9 @@ TEST_F(FormLoopTest, F4OnTheLastFieldOfTheLastFormLeavesWithEnter) {
   Load("1,4\r\n" KEYS
        ",2,0,0,0,0,0\r\n"
        "5,1,\"A:\",3,0,0,0,0,0,\r\n6,1,\"B:\",3,0,0,0,0,1,\r\n");
-  rt().forms.runBrowse = [](Runtime&, std::int16_t&, std::int16_t& cancelled) { cancelled = 0; };
+  rt().formHooks.runBrowse = [](FormsRuntime&, std::int16_t&, std::int16_t& cancelled) {
+    cancelled = 0;
+  };
   Keys({keys::kEnter, kF4});
   EXPECT_EQ(Run(), keys::kEnter);
 }
@@ -409,7 +411,7 @@ TEST_F(FormLoopTest, WindowedFormRestoresTheScreenAndTakesClicksInsideIt) {
        "3,1,\"B:\",3,0,2,0,0,0,\r\n");
   FillScreen('.');
   std::string windowRow;
-  rt().forms.runBrowse = [&](Runtime&, std::int16_t&, std::int16_t& cancelled) {
+  rt().formHooks.runBrowse = [&](FormsRuntime&, std::int16_t&, std::int16_t& cancelled) {
     windowRow = ScreenText(6, 10, 10);
     cancelled = 1;
   };

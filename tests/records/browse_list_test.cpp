@@ -87,7 +87,7 @@ class BrowseTest : public ::testing::Test {
     rt.session.TempDir = dir.Path();
     rt.session.Language = "CAT";
     rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
-    rt.records.browseEscapeCheck = [](Runtime&) { return false; };
+    rt.records.browseEscapeCheck = [](RecordsRuntime&) { return false; };
   }
 
   std::int16_t AddBrowse(BrowseDefinition def) {
@@ -284,7 +284,7 @@ TEST_F(BrowseTest, EmptyPreparedListChoosesAnEmptyEntry) {
 
 TEST_F(BrowseTest, StartHookCancelsBeforeAnythingIsDrawn) {
   const std::int16_t browse = AddBrowse(Window(0));
-  rt.records.browseStartHook = [](Runtime&, std::int16_t, std::string&, std::string&) {
+  rt.recordHooks.BrowseStartHook = [](RecordsRuntime&, std::int16_t, std::string&, std::string&) {
     return std::int16_t{5};
   };
   const Snapshot before = console.Take();
@@ -411,7 +411,7 @@ class RecordBrowseTest : public BrowseTest {
           TestRecord("B001", 4, "bob"), TestRecord("A002", 5, "ann"), TestRecord("B003", 6, "bud")})
       ASSERT_EQ(other.Insert(r), 0);
     ASSERT_EQ(OpenRecordFile(rt, kHandle, "CLI.DAT", 12, 0), 0);
-    rt.records.browseLineHook = [this](Runtime& r, std::int16_t) {
+    rt.recordHooks.BrowseLineHook = [this](RecordsRuntime& r, std::int16_t) {
       ++lineCalls;
       cacheSeen = cacheSeen && FileExists(dir.Path() + "Browse.tmp");
       modeSeen = r.records.files[FindRecordFile(r, kHandle) - 1].LockMode;
@@ -452,7 +452,8 @@ TEST_F(RecordBrowseTest, ListsRecordsLazilyAndReadsTheChosenOne) {
 }
 
 TEST_F(RecordBrowseTest, RangePrefixStopsAtTheFirstKeyBeyondIt) {
-  rt.records.browseStartHook = [](Runtime&, std::int16_t, std::string& start, std::string& prefix) {
+  rt.recordHooks.BrowseStartHook = [](RecordsRuntime&, std::int16_t, std::string& start,
+                                      std::string& prefix) {
     start = "B";
     prefix = "B0";
     return std::int16_t{0};
@@ -477,7 +478,7 @@ TEST_F(RecordBrowseTest, EscTypedWhileFetchingEndsTheEntries) {
 }
 
 TEST_F(RecordBrowseTest, EmptyListOverARecordFileEndsCancelled) {
-  rt.records.browseLineHook = nullptr;  // every entry text empty: nothing listed
+  rt.recordHooks.BrowseLineHook = nullptr;  // every entry text empty: nothing listed
   const std::int16_t browse = AddBrowse(Window(kHandle));
   Keys({{keys::kEnter, 1}});
   EXPECT_EQ(Run(browse), -1);
@@ -487,7 +488,7 @@ TEST_F(RecordBrowseTest, EmptyListOverARecordFileEndsCancelled) {
 TEST_F(RecordBrowseTest, ChosenRecordThatCannotBeReadReportsItsStatus) {
   const std::int16_t browse = AddBrowse(Window(kHandle));
   // Another program deletes the record under the list before it is chosen.
-  rt.records.browseEscapeCheck = [this](Runtime&) {
+  rt.records.browseEscapeCheck = [this](RecordsRuntime&) {
     if (lineCalls == 1) {
       other.Call(btr::kGetEqual, "A001");
       other.Call(btr::kDelete);

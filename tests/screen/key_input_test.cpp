@@ -214,7 +214,7 @@ TEST_F(KeyInputTest, ComposedZeroGivesWayToTheNextKey) {
 
 TEST_F(KeyInputTest, CalculatorResultArrivesAsTypedKeys) {
   int runs = 0;
-  rt.screen.runCalculator = [&](ScreenRuntime& inner) {
+  rt.screenHooks.runCalculator = [&](ScreenRuntime& inner) {
     ++runs;
     EXPECT_TRUE(inner.screen.calculatorOpen);
     // Alt+X inside the calculator is an ordinary key; Alt+C still opens the calendar.
@@ -229,7 +229,7 @@ TEST_F(KeyInputTest, CalculatorResultArrivesAsTypedKeys) {
     EXPECT_EQ(key, '7');  // the calendar's result, typed into the calculator
     return std::string("12");
   };
-  rt.screen.runCalendar = [](ScreenRuntime&) { return std::string("7"); };
+  rt.screenHooks.runCalendar = [](ScreenRuntime&) { return std::string("7"); };
   console.PushKey(keys::kAltX, kModAlt);
   EXPECT_EQ(ReadOnce(rt).key, 11520);
   console.PushKey('x');
@@ -246,7 +246,7 @@ TEST_F(KeyInputTest, HotKeysWithoutPopUpsOrWithEscDeliverNothingMore) {
   console.PushKey('y');
   EXPECT_EQ(ReadOnce(rt).key, 11776);
   EXPECT_EQ(ReadOnce(rt).key, 'y');
-  rt.screen.runCalendar = [](ScreenRuntime&) { return std::string(); };
+  rt.screenHooks.runCalendar = [](ScreenRuntime&) { return std::string(); };
   console.PushKey(keys::kAltC, kModAlt);
   EXPECT_EQ(ReadOnce(rt).key, 11776);
   EXPECT_EQ(ReadOnce(rt).key, 0);

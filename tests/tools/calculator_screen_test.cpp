@@ -154,7 +154,7 @@ TEST_F(CalculatorScreen, UnwritableTerminalFolderStillCalculates) {
 }
 
 TEST_F(CalculatorScreen, HotKeyTypesTheResultIntoTheCaller) {
-  rt.screen.runCalculator = RunCalculator;
+  rt.screenHooks.runCalculator = RunCalculator;
   PrepareCaller();
   console.PushKey(keys::kAltX, kModAlt);
   console.PushText("2.5F");

@@ -190,7 +190,7 @@ TEST_F(CalendarScreen, RestoresTheCallerAfterRedraws) {
 }
 
 TEST_F(CalendarScreen, HotKeyTypesTheDateIntoTheCaller) {
-  rt.screen.runCalendar = RunCalendar;
+  rt.screenHooks.runCalendar = RunCalendar;
   rt.session.WorkDate = PackedCalendarDate(2024, 1, 15);
   PrepareCaller();
   console.PushKey(keys::kAltC, kModAlt);
