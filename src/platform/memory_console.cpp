@@ -36,15 +36,19 @@ void MemoryConsole::PushPaste(std::string_view cp850Text) {
 }
 
 bool MemoryConsole::PollEvent(InputEvent& event) {
-  if (script_.empty()) return false;
+  if (script_.empty() || !(typeAhead_ || arrived_)) return false;
   event = script_.front();
   script_.pop_front();
+  arrived_ = false;
   return true;
 }
 
 bool MemoryConsole::WaitForInput(int timeoutMs) {
   Flush();
-  if (!script_.empty()) return true;
+  if (!script_.empty()) {
+    arrived_ = true;
+    return true;
+  }
   if (timeoutMs >= 0) return false;
   constexpr int kLimit = 1000;
   if (++exhaustedWaits_ > kLimit) {
@@ -53,6 +57,7 @@ bool MemoryConsole::WaitForInput(int timeoutMs) {
     std::abort();
   }
   PushKey(keys::kEsc);
+  arrived_ = true;
   return true;
 }
 

@@ -20,6 +20,11 @@ class MemoryConsole : public BufferedConsole {
   void PushMouseRelease(int button, int row, int column);
   void PushPaste(std::string_view cp850Text);
   std::size_t PendingEvents() const { return script_.size(); }
+  // Typed ahead (the default): every scripted event is waiting from the start, as keys an
+  // operator typed before the program looked. Off: the events arrive one at a time, each
+  // when the program waits for input, as keys typed by an operator who watches the screen;
+  // a program that merely polls between its work then finds nothing waiting.
+  void SetTypeAhead(bool typeAhead) { typeAhead_ = typeAhead; }
 
   bool PollEvent(InputEvent& event) override;
   // With an empty script a real console would block for good. Instead the wait delivers
@@ -42,6 +47,8 @@ class MemoryConsole : public BufferedConsole {
 
  private:
   std::deque<InputEvent> script_;
+  bool typeAhead_ = true;
+  bool arrived_ = false;  // without type-ahead: the next event has arrived
   bool mouseReporting_ = false;
   int mouseButtons_ = 2;
   int beeps_ = 0;

@@ -91,8 +91,9 @@ class BrowseRun {
     return key > rangePrefix_;
   }
 
+  // Whether the operator asked to stop the fetching: an Esc waiting in the console's input
+  // (the waiting event is taken, whatever it is).
   bool EscapeWaiting() {
-    if (rt_.records.browseEscapeCheck) return rt_.records.browseEscapeCheck(rt_);
     InputEvent event;
     return rt_.console.PollEvent(event) && event.kind == EventKind::Key && event.key == keys::kEsc;
   }

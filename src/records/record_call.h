@@ -11,6 +11,8 @@
 
 namespace zt {
 
+struct RecordsRuntime;
+
 // Records up to this many bytes travel in one call.
 constexpr std::size_t kDataBufferSize = 1536;
 

@@ -26,13 +26,6 @@ std::string LockedMessage(const std::string& language) {
   return "FITXER BLOQUEJAT. ESPEREU UN MOMENT.";
 }
 
-void Pause(RecordsRuntime& rt, int milliseconds) {
-  if (rt.records.sleep)
-    rt.records.sleep(milliseconds);
-  else
-    SleepMilliseconds(milliseconds);
-}
-
 }  // namespace
 
 void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operation,
@@ -74,7 +67,7 @@ void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operati
       messageShown = true;
     }
     // 1 to 10 001 ms, random so that competing programs do not retry in step.
-    Pause(rt, static_cast<int>(rt.records.random.Below(10001)) + 1);
+    rt.records.sleep(static_cast<int>(rt.records.random.Below(10001)) + 1);
   }
   if (windowOpened) CloseWindow(rt);
 }

@@ -12,8 +12,6 @@
 
 namespace zt {
 
-struct RecordsRuntime;
-
 constexpr int kRecordFileSlots = 40;
 
 // One open record file. FileHandle 0 marks a free slot.
@@ -39,18 +37,14 @@ struct RecordState {
   std::string LockModeStack;
   // The record manager this process talks to.
   std::shared_ptr<RecordEngine> engine = MakeMemoryRecordEngine();
-  // The pause between tries on a locked record or file; unset: SleepMilliseconds. Tests
-  // replace it to count the waits and let the other holder go.
-  std::function<void(int milliseconds)> sleep;
+  // The pause between tries on a locked record or file: SleepMilliseconds, which a test
+  // replaces to count the pauses and let the other holder go meanwhile.
+  std::function<void(int milliseconds)> sleep = SleepMilliseconds;
   Random random;
 
   // Results of choosing an entry in a browse list without a record file.
   std::int32_t ChosenPosition = 0;
   std::string ChosenLine;
-  // Whether the operator asked to stop the fetching of entries; unset: an Esc waiting in
-  // the console's input (the waiting event is taken, whatever it is). Tests that script
-  // their keys ahead replace it so fetching does not eat them.
-  std::function<bool(RecordsRuntime&)> browseEscapeCheck;
 };
 
 }  // namespace zt

@@ -87,7 +87,8 @@ class BrowseTest : public ::testing::Test {
     rt.session.TempDir = dir.Path();
     rt.session.Language = "CAT";
     rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
-    rt.records.browseEscapeCheck = [](RecordsRuntime&) { return false; };
+    // Keys come as the list waits for them, so that fetching entries takes none of them.
+    console.SetTypeAhead(false);
   }
 
   std::int16_t AddBrowse(BrowseDefinition def) {
@@ -468,7 +469,7 @@ TEST_F(RecordBrowseTest, RangePrefixStopsAtTheFirstKeyBeyondIt) {
 }
 
 TEST_F(RecordBrowseTest, EscTypedWhileFetchingEndsTheEntries) {
-  rt.records.browseEscapeCheck = nullptr;  // the console's own queue
+  console.SetTypeAhead(true);  // the keys are waiting while the entries are fetched
   const std::int16_t browse = AddBrowse(Window(kHandle));
   Keys({{keys::kEsc, 1}, {keys::kDown, 1}, {keys::kEnter, 1}});
   EXPECT_EQ(Run(browse), 0);
@@ -487,13 +488,16 @@ TEST_F(RecordBrowseTest, EmptyListOverARecordFileEndsCancelled) {
 
 TEST_F(RecordBrowseTest, ChosenRecordThatCannotBeReadReportsItsStatus) {
   const std::int16_t browse = AddBrowse(Window(kHandle));
-  // Another program deletes the record under the list before it is chosen.
-  rt.records.browseEscapeCheck = [this](RecordsRuntime&) {
-    if (lineCalls == 1) {
+  // Another program deletes the record under the list before it is chosen: once the list
+  // has gone on to the second record.
+  auto line = rt.recordHooks.BrowseLineHook;
+  rt.recordHooks.BrowseLineHook = [this, line](RecordsRuntime& r, std::int16_t browseNumber) {
+    std::string text = line(r, browseNumber);
+    if (lineCalls == 2) {
       other.Call(btr::kGetEqual, "A001");
       other.Call(btr::kDelete);
     }
-    return false;
+    return text;
   };
   Keys({{keys::kEnter, 1}});
   EXPECT_EQ(Run(browse), btr::kInvalidRecordAddress);
