@@ -1,0 +1,41 @@
+# The layering test: every #include "<folder>/..." of a file in src/<folder>/ names its own
+# folder or one of the layers below it (cmake/layers.cmake); a file in a folder that is in
+# no layer fails too. Run as: cmake -DZT_SOURCE_DIR=<checkout> -P check_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${ZT_SOURCE_DIR}/cmake/layers.cmake)
+zt_layer_folders(folders)
+
+set(violations 0)
+file(GLOB_RECURSE files RELATIVE ${ZT_SOURCE_DIR}/src ${ZT_SOURCE_DIR}/src/*)
+foreach(file IN LISTS files)
+  if(NOT file MATCHES "^([^/]+)/[^/]+\\.(h|cpp)$")
+    message(STATUS "src/${file}: not a source file of a layer folder")
+    math(EXPR violations "${violations} + 1")
+    continue()
+  endif()
+  set(folder ${CMAKE_MATCH_1})
+  if(NOT folder IN_LIST folders)
+    message(STATUS "src/${file}: the folder ${folder} is in no layer of cmake/layers.cmake")
+    math(EXPR violations "${violations} + 1")
+    continue()
+  endif()
+  zt_folders_below(${folder} allowed)
+  file(STRINGS ${ZT_SOURCE_DIR}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "\"([^\"/]+)/[^\"]*\"")
+      continue()  # a file beside it
+    endif()
+    set(used ${CMAKE_MATCH_1})
+    if(NOT used STREQUAL folder AND NOT used IN_LIST allowed)
+      message(STATUS "src/${file}: ${line} reaches ${used}/, which ${folder}/ may not use "
+                     "(it may use: ${allowed})")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} file(s) or include(s) against the layering")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files of src/ keep to the layers")
