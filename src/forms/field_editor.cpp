@@ -66,7 +66,7 @@ class FieldEditor {
  private:
   enum class Step { Continue, Leave };
 
-  bool Hidden() const { return rt_.screen.hiddenInputChar != 0; }
+  bool Hidden() const { return rt_.screen.HiddenInputChar != 0; }
   void Locate(long row, long column) {
     std::int16_t r = Clamp16(row);
     std::int16_t c = Clamp16(column);
@@ -114,7 +114,7 @@ class FieldEditor {
 void FieldEditor::Draw() {
   if (optionMode_) text_ = edit::FitToWidth(options_[selected_].code, text_.size());
   if (Hidden()) {
-    const char shown = static_cast<char>(rt_.screen.hiddenInputChar);
+    const char shown = static_cast<char>(rt_.screen.HiddenInputChar);
     const int copies = std::min(lineLength_ - 1, length_);
     for (int k = 0; k * lineLength_ < length_; ++k) {
       Locate(long{row_} + k, column_);

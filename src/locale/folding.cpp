@@ -60,7 +60,7 @@ std::string FoldText(std::string_view text, bool accentFree) {
 }
 
 std::string FoldText(LocaleRuntime& rt, std::string_view text) {
-  return FoldText(text, rt.locale.accentFreeFolding);
+  return FoldText(text, rt.locale.AccentFreeFolding);
 }
 
 }  // namespace zt

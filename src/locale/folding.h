@@ -1,5 +1,5 @@
 #pragma once
-// Upper-casing of code page 850 text: keeping accents (rt.locale.accentFreeFolding off) or
+// Upper-casing of code page 850 text: keeping accents (rt.locale.AccentFreeFolding off) or
 // reducing every accented letter to its plain capital (on).
 #include <string>
 #include <string_view>

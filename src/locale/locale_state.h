@@ -17,7 +17,7 @@ struct LocaleState {
   char dateSeparator = '/';
   std::string dateOrder = "DMA";
   // Which folding table FoldText uses: off keeps accents, on removes them.
-  bool accentFreeFolding = false;
+  bool AccentFreeFolding = false;
 };
 
 }  // namespace zt

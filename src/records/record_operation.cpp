@@ -60,9 +60,9 @@ void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operati
     // operation gets through.
     if (!messageShown) {
       std::string text = LockedMessage(rt.session.Language);
-      const std::int16_t depth = rt.screen.windowDepth;
+      const std::int16_t depth = rt.screen.WindowDepth;
       ShowMessage(rt, 24, text);
-      windowOpened = rt.screen.windowDepth > depth;  // a tiny console may have no room
+      windowOpened = rt.screen.WindowDepth > depth;  // a tiny console may have no room
       rt.console.Flush();
       messageShown = true;
     }

@@ -127,9 +127,9 @@ std::string RunHook(ScreenRuntime& rt, const std::function<std::string(ScreenRun
 void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::int16_t& row,
              std::int16_t& column) {
   ScreenState& state = rt.screen;
-  if (!state.pendingKeys.empty()) {
-    key = static_cast<std::uint8_t>(state.pendingKeys.front());
-    state.pendingKeys.erase(0, 1);
+  if (!state.PendingKeys.empty()) {
+    key = static_cast<std::uint8_t>(state.PendingKeys.front());
+    state.PendingKeys.erase(0, 1);
     // A typed-in character is no click: clear what a caller may still hold from before.
     button = 0;
     row = 0;
@@ -138,10 +138,10 @@ void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::in
     return;
   }
 
-  if (state.mouseMode == 0) state.mouseMode = rt.console.MouseButtons() >= 1 ? 2 : 3;
-  if (state.mouseMode == 2) {
+  if (state.MouseMode == 0) state.MouseMode = rt.console.MouseButtons() >= 1 ? 2 : 3;
+  if (state.MouseMode == 2) {
     rt.console.SetMouseReporting(true);
-    state.mouseMode = 1;
+    state.MouseMode = 1;
   }
 
   key = 0;
@@ -180,7 +180,7 @@ void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::in
       break;
   }
 
-  if (state.mouseMode == 1) {
+  if (state.MouseMode == 1) {
     if (event.kind == EventKind::MouseRelease && (event.button == 1 || event.button == 2)) {
       button = static_cast<std::int16_t>(event.button);
     }
@@ -190,18 +190,18 @@ void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::in
 
   if (key == keys::kAltX && !state.calculatorOpen) {
     state.calculatorOpen = true;
-    state.pendingKeys = RunHook(rt, rt.screenHooks.runCalculator);
+    state.PendingKeys = RunHook(rt, rt.screenHooks.runCalculator);
     state.calculatorOpen = false;
   } else if (key == keys::kAltC && !state.calendarOpen) {
     state.calendarOpen = true;
-    state.pendingKeys = RunHook(rt, rt.screenHooks.runCalendar);
+    state.PendingKeys = RunHook(rt, rt.screenHooks.runCalendar);
     state.calendarOpen = false;
   }
 
   // Mouse reporting stays on only while the program waits for input.
-  if (state.mouseMode == 1 && (key > 0 || button > 0)) {
+  if (state.MouseMode == 1 && (key > 0 || button > 0)) {
     rt.console.SetMouseReporting(false);
-    state.mouseMode = 2;
+    state.MouseMode = 2;
   }
 }
 

@@ -104,10 +104,10 @@ void SetKeySet(ScreenRuntime& rt, std::string_view commands, std::string_view li
         }
         break;
       case 'H':
-        state.hiddenInputChar = 88;
+        state.HiddenInputChar = 88;
         break;
       case 'V':
-        state.hiddenInputChar = 0;
+        state.HiddenInputChar = 0;
         break;
       default:
         break;

@@ -169,12 +169,12 @@ void ShowMessage(ScreenRuntime& rt, std::int16_t row, std::string& text) {
       right = g / 2 + 42;
     }
   }
-  std::int16_t depthBefore = rt.screen.windowDepth;
+  std::int16_t depthBefore = rt.screen.WindowDepth;
   OpenWindow(rt, static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
              static_cast<std::int16_t>(bottom), static_cast<std::int16_t>(right));
   // Without a window of its own (a blank message) the box must not draw over the
   // caller's window.
-  if (rt.screen.windowDepth != depthBefore) {
+  if (rt.screen.WindowDepth != depthBefore) {
     DrawFrame(rt, kFrameSingle);
     for (int i = 0; i < lines; ++i) {
       LocateInWindow(rt, static_cast<std::int16_t>(i + 1), 2);

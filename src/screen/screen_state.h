@@ -1,6 +1,6 @@
 #pragma once
 // Process-wide state of the screen toolkit (owned by src/screen/): colour styles, windows,
-// key input. Other folders may read it (the field editor reads hiddenInputChar and takes
+// key input. Other folders may read it (the field editor reads HiddenInputChar and takes
 // pastedText) but change it only through the screen functions.
 #include <cstdint>
 #include <optional>
@@ -27,17 +27,17 @@ struct ScreenState {
   std::string styleStack;
 
   // Windows: the innermost open window and how many this process has open.
-  WindowRect currentWindow;
-  std::int16_t windowDepth = 0;
+  WindowRect CurrentWindow;
+  std::int16_t WindowDepth = 0;
   // Window stack entries kept here (same bytes as in WinPush.tmp) while the stack file
   // cannot be written; once in use, later windows stack here too until it empties.
   std::vector<std::string> memoryWindowStack;
 
   // Key input.
-  std::string pendingKeys;      // typed-in result of a pop-up, handed out one per ReadKey
+  std::string PendingKeys;      // typed-in result of a pop-up, handed out one per ReadKey
   bool calculatorOpen = false;  // hot key guards
   bool calendarOpen = false;
-  std::int16_t mouseMode = 0;  // 0 not set up, 1 reporting on, 2 mouse but off, 3 none
+  std::int16_t MouseMode = 0;  // 0 not set up, 1 reporting on, 2 mouse but off, 3 none
   std::int16_t mouseRow = 0;   // position of the latest mouse event
   std::int16_t mouseColumn = 0;
   // ActiveKeySet: admitted and delivered codes, 2 bytes each, low byte first. Empty: no
@@ -45,7 +45,7 @@ struct ScreenState {
   std::string activeKeys;
   std::string deliveredKeys;
   std::vector<std::pair<std::string, std::string>> savedKeySets;
-  std::int16_t hiddenInputChar = 0;  // 88 ("X") while hidden input is on
+  std::int16_t HiddenInputChar = 0;  // 88 ("X") while hidden input is on
   // Text of the latest terminal paste (ReadKey returns Ctrl+V for it); the field editor
   // takes it and clears it.
   std::string pastedText;

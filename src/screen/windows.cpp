@@ -145,7 +145,7 @@ void OpenWindow(ScreenRuntime& rt, std::int16_t top, std::int16_t left, std::int
   WindowStackEntry entry;
   entry.cursorRow = static_cast<std::int16_t>(console.CursorRow());
   entry.cursorColumn = static_cast<std::int16_t>(console.CursorColumn());
-  entry.previous = state.currentWindow;
+  entry.previous = state.CurrentWindow;
   entry.window = {top, left, bottom, right};
   entry.cells.reserve(static_cast<std::size_t>(CoveredCells(entry.window)));
   for (int row = top; row <= bottom; ++row) {
@@ -158,8 +158,8 @@ void OpenWindow(ScreenRuntime& rt, std::int16_t top, std::int16_t left, std::int
   if (!state.memoryWindowStack.empty() || !PushToFile(StackPath(rt), bytes)) {
     state.memoryWindowStack.push_back(std::move(bytes));
   }
-  state.currentWindow = entry.window;
-  if (state.windowDepth < std::numeric_limits<std::int16_t>::max()) ++state.windowDepth;
+  state.CurrentWindow = entry.window;
+  if (state.WindowDepth < std::numeric_limits<std::int16_t>::max()) ++state.WindowDepth;
   console.SetNewestWindow(top, bottom);
 }
 
@@ -175,10 +175,10 @@ void CloseWindow(ScreenRuntime& rt) {
   }
   if (!entry) return;
 
-  if (state.windowDepth > std::numeric_limits<std::int16_t>::min()) --state.windowDepth;
-  state.currentWindow = entry->previous;
-  if (state.windowDepth > 0) {
-    console.SetNewestWindow(state.currentWindow.top, state.currentWindow.bottom);
+  if (state.WindowDepth > std::numeric_limits<std::int16_t>::min()) --state.WindowDepth;
+  state.CurrentWindow = entry->previous;
+  if (state.WindowDepth > 0) {
+    console.SetNewestWindow(state.CurrentWindow.top, state.CurrentWindow.bottom);
   } else {
     console.SetNewestWindow(0, 0);
   }
@@ -197,7 +197,7 @@ void CloseWindow(ScreenRuntime& rt) {
 
 void DrawFrame(ScreenRuntime& rt, std::int16_t style) {
   const ScreenState& state = rt.screen;
-  if (state.windowDepth == 0) return;
+  if (state.WindowDepth == 0) return;
   struct Frame {
     std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   };
@@ -206,7 +206,7 @@ void DrawFrame(ScreenRuntime& rt, std::int16_t style) {
   if (style == kFrameSingle) frame = {218, 191, 192, 217, 196, 179};
   if (style == kFrameDouble) frame = {201, 187, 200, 188, 205, 186};
 
-  const WindowRect& w = state.currentWindow;
+  const WindowRect& w = state.CurrentWindow;
   Attribute attribute = rt.console.CurrentAttribute();
   // Only cells inside the rectangle are drawn, also for windows too narrow for a frame.
   auto put = [&](int row, int column, std::uint8_t ch) {
@@ -228,8 +228,8 @@ void DrawFrame(ScreenRuntime& rt, std::int16_t style) {
 
 void LocateInWindow(ScreenRuntime& rt, std::int16_t row, std::int16_t column) {
   const ScreenState& state = rt.screen;
-  if (state.windowDepth != 0) {
-    rt.console.SetCursor(state.currentWindow.top + row, state.currentWindow.left + column);
+  if (state.WindowDepth != 0) {
+    rt.console.SetCursor(state.CurrentWindow.top + row, state.CurrentWindow.left + column);
   } else {
     rt.console.SetCursor(row, column);
   }
@@ -244,17 +244,17 @@ std::int16_t ScreenColumns(ScreenRuntime& rt) {
 }
 
 std::int16_t WindowFirstRow(ScreenRuntime& rt) {
-  return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.top + 1)
+  return rt.screen.WindowDepth != 0 ? static_cast<std::int16_t>(rt.screen.CurrentWindow.top + 1)
                                     : std::int16_t{1};
 }
 
 std::int16_t WindowFirstColumn(ScreenRuntime& rt) {
-  return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.left + 1)
+  return rt.screen.WindowDepth != 0 ? static_cast<std::int16_t>(rt.screen.CurrentWindow.left + 1)
                                     : std::int16_t{1};
 }
 
 std::int16_t WindowLastColumn(ScreenRuntime& rt) {
-  return rt.screen.windowDepth != 0 ? static_cast<std::int16_t>(rt.screen.currentWindow.right - 1)
+  return rt.screen.WindowDepth != 0 ? static_cast<std::int16_t>(rt.screen.CurrentWindow.right - 1)
                                     : ScreenColumns(rt);
 }
 

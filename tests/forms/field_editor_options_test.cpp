@@ -75,7 +75,7 @@ TEST_F(OptionFieldTest, FirstLetterSearchFoldsCaseAndAccents) {
     const EditResult r = Edit(c.value, 1);
     EXPECT_EQ(r.text, c.want);
     EXPECT_EQ(r.key, kEnter);
-    EXPECT_FALSE(rt.locale.accentFreeFolding);  // switched on for the search only
+    EXPECT_FALSE(rt.locale.AccentFreeFolding);  // switched on for the search only
   }
 }
 

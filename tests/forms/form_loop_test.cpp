@@ -394,7 +394,7 @@ TEST_F(FormLoopTest, BlankStartAndHiddenFields) {
   EXPECT_EQ(Value(1, 2), "ab  ");
   EXPECT_TRUE(rt().forms.definition.Changed);
   EXPECT_EQ(ScreenText(6, 3, 6), "      ") << "a hidden value is never shown";
-  EXPECT_EQ(rt().screen.hiddenInputChar, 0);
+  EXPECT_EQ(rt().screen.HiddenInputChar, 0);
 
   rt().forms.definition.Changed = false;
   Keys({keys::kEnter, keys::kEnter});  // both left blank

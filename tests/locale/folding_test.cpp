@@ -16,12 +16,12 @@ std::string Byte(int code) {
 
 TEST(FoldText, SwitchChoosesTheTable) {
   test::TestRuntime t;
-  EXPECT_FALSE(t.rt.locale.accentFreeFolding);
+  EXPECT_FALSE(t.rt.locale.AccentFreeFolding);
   EXPECT_EQ(FoldText(t.rt, "mar\x87 g\x8Ar"), "MAR\x80 G\xD4R");
-  t.rt.locale.accentFreeFolding = true;
+  t.rt.locale.AccentFreeFolding = true;
   EXPECT_EQ(FoldText(t.rt, "mar\x87 g\x8Ar"), "MARC GER");
   EXPECT_EQ(FoldText(t.rt, "@[\xE1"), "  S");
-  t.rt.locale.accentFreeFolding = false;
+  t.rt.locale.AccentFreeFolding = false;
   EXPECT_EQ(FoldText(t.rt, "@[\xE1"), "@[\xE1");
   EXPECT_EQ(FoldText(t.rt, ""), "");
 }

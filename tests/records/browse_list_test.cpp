@@ -291,7 +291,7 @@ TEST_F(BrowseTest, StartHookCancelsBeforeAnythingIsDrawn) {
   const Snapshot before = console.Take();
   EXPECT_EQ(Run(browse), 5);
   EXPECT_EQ(console.Take().text, before.text);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_EQ(Run(99), -1);  // no such browse definition
 }
 
@@ -313,7 +313,7 @@ TEST_F(BrowseTest, EndingRestoresScreenStyleKeySetAndDeletesTheCache) {
   EXPECT_EQ(rt.screen.styleStack, styles);
   EXPECT_EQ(rt.screen.activeKeys, keySet);
   EXPECT_TRUE(rt.screen.savedKeySets.empty());
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_FALSE(FileExists(dir.Path() + "Browse.tmp"));
 }
 
@@ -344,7 +344,7 @@ TEST_F(BrowseTest, FilterFormRunsFirstAndEscCancelsTheList) {
   EXPECT_EQ(Run(browse), -1);
   EXPECT_EQ(console.snapshots.size(), 1u);             // the list itself read no key
   EXPECT_TRUE(FileExists(dir.Path() + "Browse.tmp"));  // untouched: the list never opened
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
 
   console.snapshots.clear();
   Keys({{keys::kEnter, 1}, {keys::kDown, 1}, {keys::kEnter, 1}});
@@ -522,7 +522,7 @@ TEST_F(RecordBrowseTest, F4OpensTheNestedListOverTheOuterOne) {
   EXPECT_EQ(during.text[8].substr(30, 8), "A001 amy");        // inner on top
   EXPECT_EQ(Area(), "B001");
   EXPECT_EQ(console.Take().text, before.text);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_TRUE(rt.screen.savedKeySets.empty());
 }
 

@@ -247,7 +247,7 @@ class LockRetryTest : public RecordFileTest {
       waits.push_back(ms);
       screenAtWait.push_back(Row(22));
       flushesAtWait.push_back(t.console.Flushes());
-      depthAtWait.push_back(rt.screen.windowDepth);
+      depthAtWait.push_back(rt.screen.WindowDepth);
       if (waits.size() == releaseAfter) other.Unlock();
     };
   }
@@ -283,7 +283,7 @@ TEST_F(LockRetryTest, WaitsUntilTheHolderLetsGoWithTheMessageShownOnce) {
   EXPECT_GT(flushesAtWait[0], flushesBefore);
   EXPECT_EQ(depthAtWait, (std::vector<int>{1, 1}));
   // Gone afterwards.
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_EQ(Row(22), std::string(80, ' '));
   // Three tries of the same locked read, the last one successful.
   EXPECT_EQ(recorder->ops, (std::vector<std::int16_t>{206, 206, 206}));
@@ -346,7 +346,7 @@ TEST_F(LockRetryTest, FileLockedByAnotherTransactionIsWaitedForToo) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Code(), "F006");
   EXPECT_EQ(waits.size(), 2u);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class HelpTest : public ::testing::Test {
     rt.session.RootDir = dir.Path();
     rt.session.Platform = "DOS";
     rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
-    console.depth = &rt.screen.windowDepth;
+    console.depth = &rt.screen.WindowDepth;
   }
 
   // Runs the viewer over keys (Esc is added) and returns the page seen before each key.
@@ -174,7 +174,7 @@ TEST_F(HelpTest, ViewerRestoresTheScreenAndTheStyle) {
   EXPECT_EQ(console.CursorRow(), 23);
   EXPECT_EQ(rt.screen.currentStyle, 4);
   EXPECT_TRUE(rt.screen.styleStack.empty());
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
 }
 
 TEST_F(HelpTest, WindowFrameAndMarkers) {
@@ -292,7 +292,7 @@ TEST_F(LauncherTest, UnixShellGivesTheDocumentAsOneArgument) {
   dir.Write("ajuda/alta.htm", "<html></html>");
   env.Set("COMSPEC", "/bin/sh");
   EXPECT_EQ(Launch("ALTA"), "[ajuda/alta.htm]\n" + here + "\n");
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_EQ(console.ExhaustedWaits(), 0);
 }
 
@@ -305,7 +305,7 @@ TEST_F(LauncherTest, DosStyleInterpreterGetsTheSuitesCommandLine) {
   EXPECT_EQ(args.substr(0, args.find('\n', args.find('\n') + 1) + 1),
             "[/C]\n[PELVAN AJUDA\\ALTA.HTM]\n");
   // Nothing is drawn: the screen stays as it was.
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_EQ(console.ReadCell(4, 1).ch, 'Q');
   EXPECT_EQ(console.RowText(5), std::string(80, ' '));
   EXPECT_EQ(console.ExhaustedWaits(), 0);

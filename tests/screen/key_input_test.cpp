@@ -253,7 +253,7 @@ TEST_F(KeyInputTest, HotKeysWithoutPopUpsOrWithEscDeliverNothingMore) {
 }
 
 TEST_F(KeyInputTest, PendingKeysComeBeforeTheConsole) {
-  rt.screen.pendingKeys = std::string("\x82") + "b";
+  rt.screen.PendingKeys = std::string("\x82") + "b";
   console.PushKey('c');
   std::int16_t key = 0, button = 1, row = 5, column = 6;
   ReadKey(rt, key, button, row, column);
@@ -272,7 +272,7 @@ TEST_F(KeyInputTest, PasteArrivesAsCtrlVWithItsText) {
 
 TEST_F(KeyInputTest, MouseReportingIsOnOnlyWhileWaiting) {
   Read r = ReadOnce(rt);
-  EXPECT_EQ(rt.screen.mouseMode, 1);
+  EXPECT_EQ(rt.screen.MouseMode, 1);
   EXPECT_TRUE(console.MouseReporting());
   console.PushEvent(InputEvent{EventKind::MouseMove, 0, 0, 0, 7, 9, {}});
   r = ReadOnce(rt);
@@ -283,7 +283,7 @@ TEST_F(KeyInputTest, MouseReportingIsOnOnlyWhileWaiting) {
   console.PushKey('a');
   r = ReadOnce(rt);
   EXPECT_EQ(r.row, 7);  // the latest mouse position
-  EXPECT_EQ(rt.screen.mouseMode, 2);
+  EXPECT_EQ(rt.screen.MouseMode, 2);
   EXPECT_FALSE(console.MouseReporting());
   console.PushMouseRelease(1, 3, 4);
   r = ReadOnce(rt);
@@ -297,7 +297,7 @@ TEST_F(KeyInputTest, WithoutAMouseClicksReportNothing) {
   console.SetMouseButtons(0);
   console.PushMouseRelease(2, 5, 10);
   Read r = ReadOnce(rt);
-  EXPECT_EQ(rt.screen.mouseMode, 3);
+  EXPECT_EQ(rt.screen.MouseMode, 3);
   EXPECT_FALSE(console.MouseReporting());
   EXPECT_EQ(r.button, 0);
   EXPECT_EQ(r.row, 0);

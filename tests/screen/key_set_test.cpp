@@ -78,11 +78,11 @@ TEST_F(KeySetTest, DeleteRemovesTheFirstMatchingEntry) {
 TEST_F(KeySetTest, HiddenInputLetters) {
   SetKeySet(rt, "a", "d");
   SetKeySet(rt, "h", "");
-  EXPECT_EQ(rt.screen.hiddenInputChar, 88);
+  EXPECT_EQ(rt.screen.HiddenInputChar, 88);
   SetKeySet(rt, "V", "");
-  EXPECT_EQ(rt.screen.hiddenInputChar, 0);
+  EXPECT_EQ(rt.screen.HiddenInputChar, 0);
   SetKeySet(rt, "hxyz", "");
-  EXPECT_EQ(rt.screen.hiddenInputChar, 88);
+  EXPECT_EQ(rt.screen.HiddenInputChar, 88);
   EXPECT_EQ(Entries(rt), (Pairs{{13, 13}}));
 }
 

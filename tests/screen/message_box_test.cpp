@@ -83,8 +83,8 @@ TEST_F(ShowMessageTest, WorkedExampleAtRow24) {
   std::string text = "FITXER BLOQUEJAT. ESPEREU UN MOMENT.";
   ShowMessage(rt, 24, text);
   EXPECT_EQ(text.size(), 76u);
-  EXPECT_EQ(rt.screen.windowDepth, 1);
-  EXPECT_EQ(rt.screen.currentWindow, (WindowRect{21, 21, 23, 60}));
+  EXPECT_EQ(rt.screen.WindowDepth, 1);
+  EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{21, 21, 23, 60}));
   EXPECT_EQ(console.RowText(21).substr(20, 40), "\xDA" + std::string(38, '\xC4') + "\xBF");
   EXPECT_EQ(console.RowText(22).substr(20, 40), "\xB3 FITXER BLOQUEJAT. ESPEREU UN MOMENT. \xB3");
   EXPECT_EQ(console.ReadCell(22, 23), (Cell{'F', 0x70}));
@@ -100,7 +100,7 @@ TEST_F(ShowMessageTest, TwoLinesAtTheBottom) {
   std::string text = std::string(70, 'x') + " " + std::string(10, 'y');
   ShowMessage(rt, 24, text);
   // The longest line (70 characters) sets the width: columns 4 to 77.
-  EXPECT_EQ(rt.screen.currentWindow, (WindowRect{21, 4, 24, 77}));
+  EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{21, 4, 24, 77}));
   EXPECT_EQ(console.RowText(22).substr(3, 74), "\xB3 " + std::string(70, 'x') + " \xB3");
   EXPECT_EQ(console.RowText(23).substr(3, 13), "\xB3 " + std::string(10, 'y') + " ");
 }
@@ -110,7 +110,7 @@ TEST_F(ShowMessageTest, MessageTallerThanTheScreenOpensNothing) {
   for (int i = 0; i < 24; ++i) text += std::string(70, 'w') + " ";
   SetStyle(rt, "u");
   ShowMessage(rt, 12, text);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_EQ(rt.screen.currentStyle, 4);
   EXPECT_TRUE(rt.screen.styleStack.empty());
   EXPECT_EQ(console.RowText(1), std::string(80, ' '));
@@ -123,7 +123,7 @@ TEST_F(ShowMessageTest, EmptyMessageDrawsNothingOverTheCallersWindow) {
   const auto before = Snapshot();
   std::string text;
   ShowMessage(rt, 10, text);
-  EXPECT_EQ(rt.screen.windowDepth, 1);
+  EXPECT_EQ(rt.screen.WindowDepth, 1);
   EXPECT_EQ(Snapshot(), before);
 }
 

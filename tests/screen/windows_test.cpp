@@ -31,12 +31,12 @@ TEST_F(WindowsTest, NestedWindowsRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(console.CursorRow(), 10);
   EXPECT_EQ(console.CursorColumn(), 33);
   console.Write("inner");
-  EXPECT_EQ(rt.screen.windowDepth, 2);
+  EXPECT_EQ(rt.screen.WindowDepth, 2);
 
   CloseWindow(rt);
   EXPECT_EQ(Snapshot(), withOuter);
-  EXPECT_EQ(rt.screen.windowDepth, 1);
-  EXPECT_EQ(rt.screen.currentWindow, (WindowRect{3, 5, 12, 40}));
+  EXPECT_EQ(rt.screen.WindowDepth, 1);
+  EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{3, 5, 12, 40}));
   LocateInWindow(rt, 1, 1);
   EXPECT_EQ(console.CursorRow(), 4);
   EXPECT_EQ(console.CursorColumn(), 6);
@@ -45,7 +45,7 @@ TEST_F(WindowsTest, NestedWindowsRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(console.CursorRow(), 24);
   EXPECT_EQ(console.CursorColumn(), 70);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   // The colours in force are the last repainted cell's.
   EXPECT_EQ(console.CurrentAttribute(), before[11 * 80 + 39].attr);
   LocateInWindow(rt, 1, 1);
@@ -102,8 +102,8 @@ TEST_F(WindowsTest, RectangleOffTheScreenIsIgnored) {
   for (Rect r : {Rect{0, 1, 5, 5}, Rect{1, 0, 5, 5}, Rect{1, 1, 26, 5}, Rect{1, 1, 5, 81},
                  Rect{-3, 1, 5, 5}}) {
     OpenWindow(rt, r.top, r.left, r.bottom, r.right);
-    EXPECT_EQ(rt.screen.windowDepth, 1);
-    EXPECT_EQ(rt.screen.currentWindow, (WindowRect{2, 2, 5, 5}));
+    EXPECT_EQ(rt.screen.WindowDepth, 1);
+    EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{2, 2, 5, 5}));
   }
   EXPECT_EQ(dir.Read("WinPush.tmp"), fileBefore);
   CloseWindow(rt);
@@ -116,11 +116,11 @@ TEST_F(WindowsTest, InvertedRectangleHasNoCells) {
   const auto before = Snapshot();
   OpenWindow(rt, 10, 10, 5, 20);
   EXPECT_EQ(dir.Read("WinPush.tmp").size(), 4u + 25u);
-  EXPECT_EQ(rt.screen.currentWindow, (WindowRect{10, 10, 5, 20}));
+  EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{10, 10, 5, 20}));
   DrawFrame(rt, kFrameSingle);  // nothing lies inside it
   CloseWindow(rt);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
 }
 
 TEST_F(WindowsTest, PreExistingEntrySurvivesOurWindows) {
@@ -145,7 +145,7 @@ TEST_F(WindowsTest, PreExistingEntrySurvivesOurWindows) {
   CloseWindow(rt);
   EXPECT_EQ(console.ReadCell(1, 1), (Cell{'Z', 0x2A}));
   EXPECT_EQ(console.CursorRow(), 3);
-  EXPECT_EQ(rt.screen.windowDepth, -1);
+  EXPECT_EQ(rt.screen.WindowDepth, -1);
   EXPECT_FALSE(FileExists(dir.Path() + "WinPush.tmp"));
 }
 
@@ -160,11 +160,11 @@ TEST_F(WindowsTest, UnwritableStackFileKeepsTheStackInMemory) {
   DrawFrame(rt, kFrameSingle);
   EXPECT_EQ(rt.screen.memoryWindowStack.size(), 2u);
   CloseWindow(rt);
-  EXPECT_EQ(rt.screen.currentWindow, (WindowRect{2, 2, 10, 40}));
+  EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{2, 2, 10, 40}));
   CloseWindow(rt);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(console.CursorRow(), 20);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_FALSE(FileExists(rt.session.TempDir + "WinPush.tmp"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(WindowsTest, StackPathThatIsAFolderKeepsTheStackInMemory) {
   EXPECT_EQ(rt.screen.memoryWindowStack.size(), 1u);
   CloseWindow(rt);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "WinPush.tmp"));
 }
 
@@ -246,7 +246,7 @@ TEST_F(WindowsTest, CorruptStackFileReadsAsEmpty) {
     CloseWindow(rt);
     EXPECT_EQ(Snapshot(), before) << c.name;
     EXPECT_EQ(console.CursorRow(), 9) << c.name;
-    EXPECT_EQ(rt.screen.windowDepth, 0) << c.name;
+    EXPECT_EQ(rt.screen.WindowDepth, 0) << c.name;
     EXPECT_FALSE(FileExists(dir.Path() + "WinPush.tmp")) << c.name;
   }
   // The well-formed entry itself is read back.
@@ -262,7 +262,7 @@ TEST_F(WindowsTest, OpeningOverACorruptHeaderStartsAFreshStack) {
   EXPECT_EQ(file.substr(0, 4), Header(5 + 29));
   EXPECT_EQ(file.substr(4 + 20 + 4, 5), "00029");
   CloseWindow(rt);
-  EXPECT_EQ(rt.screen.windowDepth, 0);
+  EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_FALSE(FileExists(dir.Path() + "WinPush.tmp"));
 }
 

@@ -205,7 +205,7 @@ TEST_F(CalendarScreen, HotKeyTypesTheDateIntoTheCaller) {
     received += static_cast<char>(key);
   }
   EXPECT_EQ(received, "16/1/2024 ");
-  EXPECT_TRUE(rt.screen.pendingKeys.empty());
+  EXPECT_TRUE(rt.screen.PendingKeys.empty());
   EXPECT_EQ(console.ExhaustedWaits(), 0);
 }
 

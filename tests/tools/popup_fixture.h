@@ -99,7 +99,7 @@ struct PopupFixture {
                                static_cast<Attribute>((row + column) % 7 + 0x10)});
       }
     }
-    if (rt.screen.windowDepth == 0) OpenWindow(rt, 3, 5, 20, 50);
+    if (rt.screen.WindowDepth == 0) OpenWindow(rt, 3, 5, 20, 50);
     SetStyle(rt, "r");
     SetKeySet(rt, "ea", "d,1b,4800");
     console.SetCursor(12, 40);
@@ -108,8 +108,8 @@ struct PopupFixture {
 
   CallerState Caller() const {
     return CallerState{
-        rt.screen.currentStyle,        rt.screen.styleStack,      rt.screen.currentWindow,
-        rt.screen.windowDepth,         rt.screen.activeKeys,      rt.screen.deliveredKeys,
+        rt.screen.currentStyle,        rt.screen.styleStack,      rt.screen.CurrentWindow,
+        rt.screen.WindowDepth,         rt.screen.activeKeys,      rt.screen.deliveredKeys,
         rt.screen.savedKeySets.size(), console.CursorRow(),       console.CursorColumn(),
         console.CursorVisible(),       console.CurrentAttribute()};
   }
