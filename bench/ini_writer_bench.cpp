@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/ini_rewrite.h"
 #include "config/ini_writer.h"
 
 namespace {

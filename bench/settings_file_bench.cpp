@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/ini_batch_rewrite.h"
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 

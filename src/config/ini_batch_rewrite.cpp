@@ -2,6 +2,8 @@
 // order. Only the sections the edits name are worked on line by line; each run of lines
 // between them is one piece that a rewrite can only pass on whole, so sixteen edits of a
 // large file cost one scan and a few small passes over the pieces.
+#include "config/ini_batch_rewrite.h"
+
 #include <deque>
 #include <vector>
 

@@ -1,9 +1,6 @@
 #pragma once
 // The line work of the INI writer, on contents in memory: one key or section rewritten
-// line by line (the rules every rewrite follows), and a batch of key edits done in one pass
-// with exactly the bytes of those rewrites one after the other.
-#include <functional>
-#include <span>
+// line by line, the rules every rewrite follows (a batch of them: ini_batch_rewrite.h).
 #include <string>
 #include <string_view>
 
@@ -22,21 +19,5 @@ namespace zt {
 //   section empty: every non-blank line is removed (blank and comment lines stay).
 std::string RewriteIniText(std::string_view data, std::string_view section, std::string_view key,
                            std::string_view value);
-
-struct IniEdit {
-  std::string section;
-  std::string key;
-  std::string value;
-};
-
-// Receives the new contents piece by piece; false stops the rewrite (a failed write).
-using IniSink = std::function<bool(std::string_view piece)>;
-
-// The bytes that RewriteIniText gives when applied for each edit in order, made in one pass
-// over data: the lines of the edited sections are worked on one by one, everything between
-// them is passed on as whole runs of lines. Returns false when the sink refused a piece.
-bool RewriteIniValues(std::string_view data, std::span<const IniEdit> edits, const IniSink& sink);
-
-std::string RewriteIniValues(std::string_view data, std::span<const IniEdit> edits);
 
 }  // namespace zt

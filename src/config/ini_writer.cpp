@@ -1,5 +1,8 @@
 #include "config/ini_writer.h"
 
+#include "config/ini_batch_rewrite.h"
+#include "config/ini_rewrite.h"
+
 namespace zt {
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/ini_rewrite.h"
+#include "config/ini_batch_rewrite.h"
 #include "platform/file_replace.h"
 
 namespace zt {

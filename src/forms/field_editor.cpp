@@ -10,6 +10,7 @@
 #include "forms/forms_runtime.h"
 #include "platform/keycodes.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The field editor: edits one field's text in place and returns the key that ended the
-// edit, and the number-text check used for percentage fields.
+// edit.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,14 +18,5 @@ struct FormsRuntime;
 // empty means free text, otherwise the operator chooses one option and `text` gets its code.
 void EditField(FormsRuntime& rt, std::int16_t& row, std::int16_t& column, std::int16_t& lineLength,
                std::string& text, std::int16_t& cursor, std::int16_t& key);
-
-// 0 when `text` is a valid number text, -1 when not. `pattern` switches features on: "."
-// allows one decimal point, "+" or "-" allows a sign. Blanks are ignored.
-std::int16_t CheckNumberText(std::string_view text, std::string_view pattern);
-
-// A number typed with the operator's decimal character, written with "." as the suite's
-// files keep numbers: every decimalChar becomes ".". A decimal character that is itself
-// part of number text (a digit, a blank, "+", "-", ".") changes nothing.
-std::string WithDecimalPoint(std::string_view text, char decimalChar);
 
 }  // namespace zt

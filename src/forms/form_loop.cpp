@@ -9,11 +9,13 @@
 #include "forms/field_editor.h"
 #include "forms/form_definition.h"
 #include "forms/forms_runtime.h"
+#include "forms/number_check.h"
 #include "locale/number_format.h"
 #include "locale/translate.h"
 #include "platform/keycodes.h"
 #include "screen/help.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 

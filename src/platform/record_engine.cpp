@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/record_engine_state.h"
+#include "platform/record_engine_layout.h"
 
 namespace zt {
 

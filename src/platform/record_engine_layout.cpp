@@ -1,7 +1,6 @@
-// Key building and the Stat / Create buffer layout of the in-memory record manager.
-#include <algorithm>
+#include "platform/record_engine_layout.h"
 
-#include "platform/record_engine_state.h"
+#include <algorithm>
 
 namespace zt::recengine {
 

@@ -56,18 +56,6 @@ struct Transaction {
   std::map<File*, FileData> snapshots;  // contents before the first change
 };
 
-// The raw key of `key` taken from a record, and its comparable form.
-std::string RawKey(const RecordFileLayout& layout, std::size_t key, std::string_view record);
-std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw);
-std::size_t KeyLength(const RecordFileLayout& layout, std::size_t key);
-bool AllowsDuplicates(const RecordFileLayout& layout, std::size_t key);
-// Status 0 when the layout can be used.
-std::int16_t CheckLayout(const RecordFileLayout& layout);
-// Stat reply / Create buffer layout.
-std::string StatBytes(const FileData& data);
-std::int16_t ParseLayout(const std::uint8_t* buffer, std::uint32_t length,
-                         RecordFileLayout& layout);
-
 }  // namespace recengine
 
 struct MemoryRecordStore::State {

@@ -164,7 +164,7 @@ std::string TerminalConsole::SgrParameters(Attribute attribute, bool linuxConsol
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, std::string& error) {
-  Options options = OptionsFor(env);
+  Options options = TerminalOptionsFor(env);
   options.handleSignals = true;
   int inFd = STDIN_FILENO;
   int outFd = STDOUT_FILENO;

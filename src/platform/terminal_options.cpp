@@ -1,7 +1,6 @@
-// What the program assumes about the terminal from its environment.
-#include <string>
+#include "platform/terminal_options.h"
 
-#include "platform/terminal_console.h"
+#include <string>
 
 namespace zt {
 
@@ -20,8 +19,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-TerminalConsole::Options TerminalConsole::OptionsFor(const Environment& env) {
-  Options options;
+TerminalOptions TerminalOptionsFor(const Environment& env) {
+  TerminalOptions options;
   options.escDelayMs = EscDelayMilliseconds(env);
   std::string term = env.Get("TERM");
   options.linuxConsole = StartsWith(term, "linux");

@@ -12,6 +12,7 @@
 #include "records/record_file.h"
 #include "records/records_runtime.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "records/record_call.h"
+#include "records/record_operation.h"
 #include "records/records_runtime.h"
 
 namespace zt {

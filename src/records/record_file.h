@@ -35,11 +35,6 @@ std::string* RecordAreaOf(RecordsRuntime& rt, std::int16_t handle);
 void SetLockMode(RecordsRuntime& rt, std::int16_t handle, std::string_view commands,
                  std::int16_t& status);
 
-// One record manager operation on slot's file, with the lock bias, the retry while
-// locked (lock mode 1, message shown meanwhile) and the copy of the record read.
-void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operation,
-                     std::int16_t& status);
-
 // Sets the key and positions: direction 0 Get Equal, > 0 Get Greater or Equal, < 0 Get
 // Less or Equal. The value is filled with bytes 0 / cut to the key's length.
 void SeekByKey(RecordsRuntime& rt, std::int16_t handle, std::int16_t keyNumber,

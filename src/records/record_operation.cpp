@@ -1,5 +1,7 @@
-// One record manager operation with the lock bias, the retry while another program holds
-// the record or the file, and the copy of the record read.
+// The lock bias, the retry while another program holds the record or the file, and the
+// copy of the record read.
+#include "records/record_operation.h"
+
 #include <string>
 
 #include "platform/clock.h"

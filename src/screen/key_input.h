@@ -1,7 +1,7 @@
 #pragma once
 // All keyboard and mouse input: key codes with the Ctrl/Alt/Shift combinations, Alt +
-// keypad characters, mouse clicks, the calculator (Alt+X) and calendar (Alt+C) hot keys,
-// and the input mode the field editor obeys (ActiveKeySet, HiddenInputChar).
+// keypad characters, mouse clicks, and the calculator (Alt+X) and calendar (Alt+C) hot keys.
+// The input mode the field editor obeys is in key_set.h.
 #include <cstdint>
 #include <string_view>
 
@@ -19,16 +19,5 @@ void ReadKey(ScreenRuntime& rt, std::int16_t& key, std::int16_t& button, std::in
 
 // Waits for one nonzero code: a key, or a click as column * 256 + button * 64 + row.
 void WaitKey(ScreenRuntime& rt, std::int16_t& key);
-
-// Applies the command letters of commands left to right: "+" save the key set, "-"
-// restore the last saved one, "E" empty it, "A" add the items of list, "D" delete them,
-// "H" hidden input on, "V" off. list: comma-separated hexadecimal codes, each optionally
-// "admitted=delivered".
-void SetKeySet(ScreenRuntime& rt, std::string_view commands, std::string_view list);
-
-// True when a key set is active (the field editor filters keys only then).
-bool KeySetActive(ScreenRuntime& rt);
-// Looks key up among the admitted codes; true with the code it is delivered as.
-bool LookUpKeySet(ScreenRuntime& rt, std::int16_t key, std::int16_t& delivered);
 
 }  // namespace zt

@@ -1,9 +1,8 @@
-// The input mode the field editor obeys: the ActiveKeySet with its saved sets, and hidden
-// input.
+#include "screen/key_set.h"
+
 #include <cctype>
 
 #include "screen/screen_runtime.h"
-#include "screen/key_input.h"
 
 namespace zt {
 

@@ -4,6 +4,7 @@
 
 #include "locale/number_format.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 #include "tools/adding_machine.h"

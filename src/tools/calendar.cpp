@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/keycodes.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 #include "tools/calendar_moves.h"

@@ -7,6 +7,7 @@
 
 #include "app/vat_settings.h"
 #include "config/ini_reader.h"
+#include "config/ini_rewrite.h"
 #include "config/ini_writer.h"
 #include "support/child_process.h"
 #include "support/settings_form.h"

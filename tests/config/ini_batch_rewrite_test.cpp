@@ -1,4 +1,6 @@
 // A batch of edits gives exactly the bytes of one single-key rewrite per edit in order.
+#include "config/ini_batch_rewrite.h"
+
 #include <gtest/gtest.h>
 
 #include "config/ini_rewrite.h"

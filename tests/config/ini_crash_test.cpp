@@ -10,6 +10,7 @@
 #include <chrono>
 #include <random>
 
+#include "config/ini_batch_rewrite.h"
 #include "config/ini_writer.h"
 #include "config/random_ini.h"
 #include "support/child_process.h"

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/ini_batch_rewrite.h"
 #include "config/ini_writer.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ini_reader.h"
+#include "config/ini_rewrite.h"
 #include "config/ini_rewrite_cases.h"
 #include "support/temp_dir.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ini_batch_rewrite.h"
 #include "config/ini_rewrite.h"
 
 namespace zt::test {

@@ -5,6 +5,7 @@
 #include "field_editor_fixture.h"
 #include "forms/edit_options.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 
 namespace zt::test {
 namespace {

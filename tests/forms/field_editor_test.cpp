@@ -3,6 +3,7 @@
 
 #include "field_editor_fixture.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/windows.h"
 
 namespace zt::test {

@@ -5,6 +5,7 @@
 
 #include "forms/edit_text_ops.h"
 #include "forms/field_editor.h"
+#include "forms/number_check.h"
 
 namespace zt {
 namespace {

@@ -8,6 +8,7 @@
 #include "forms/form_loader.h"
 #include "platform/keycodes.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 

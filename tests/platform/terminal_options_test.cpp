@@ -1,10 +1,10 @@
 // What the console assumes about the terminal from the environment.
+#include "platform/terminal_options.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
-
-#include "platform/terminal_console.h"
 
 namespace zt {
 namespace {
@@ -52,7 +52,7 @@ TEST(TerminalOptionsTest, FromTheEnvironment) {
   };
   for (const Case& c : cases) {
     MapEnvironment env(c.env);
-    TerminalConsole::Options options = TerminalConsole::OptionsFor(env);
+    TerminalOptions options = TerminalOptionsFor(env);
     std::string name = c.env.count("TERM") ? c.env.at("TERM") : "(no TERM)";
     EXPECT_EQ(options.eightBitAlt, c.eightBitAlt) << name;
     EXPECT_EQ(options.decLineDrawing, c.decLineDrawing) << name;

@@ -5,6 +5,7 @@
 
 #include "app/runtime.h"
 #include "records/record_fixture.h"
+#include "records/record_operation.h"
 
 namespace zt::test {
 namespace {

@@ -1,3 +1,5 @@
+#include "screen/key_set.h"
+
 #include <gtest/gtest.h>
 
 #include "screen/key_input.h"

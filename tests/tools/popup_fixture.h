@@ -11,6 +11,7 @@
 #include "app/runtime.h"
 #include "platform/memory_console.h"
 #include "screen/key_input.h"
+#include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"

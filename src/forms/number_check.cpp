@@ -1,9 +1,8 @@
-// CheckNumberText and WithDecimalPoint: the check of a number typed into a field.
+#include "forms/number_check.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
-
-#include "forms/field_editor.h"
 
 namespace zt {
 
