@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/blanks.h"
 #include "config/ini_reader.h"
 #include "config/numeric_text.h"
 
@@ -20,21 +21,13 @@ std::string FitTo3(std::string text) {
   return text;
 }
 
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 constexpr std::string_view kDefaultColours = "15000700000700070007";
 
 }  // namespace
 
 std::string PackDigits(std::string_view digits) {
   std::size_t n = digits.size();
-  std::size_t first = digits.find_first_not_of(' ');
-  std::string_view trimmed;
-  if (first != std::string_view::npos) {
-    trimmed = digits.substr(first, digits.find_last_not_of(' ') - first + 1);
-  }
+  const std::string_view trimmed = TrimBlanks(digits);
   std::string work = std::string(n, '0') + std::string(trimmed);
   work = work.substr(work.size() - n);
   std::replace(work.begin(), work.end(), ' ', '0');
@@ -87,7 +80,7 @@ void LoadSessionEnvironment(LocaleRuntime& rt) {
   s.OutputDevice = ReadIniValue(term, "Sistema", "Sortida");
   s.Language = FitTo3(ReadIniValue(term, "Sistema", "Idioma"));
   const std::string mainIni = rt.env.Get("KYBROOT") + "Vorn.ini";
-  if (IsBlank(s.Language)) s.Language = FitTo3(ReadIniValue(mainIni, "Usuari", "Idioma"));
+  if (IsAllBlanks(s.Language)) s.Language = FitTo3(ReadIniValue(mainIni, "Usuari", "Idioma"));
 
   if (!rt.env.Get("HTTP_USER_AGENT").empty() || !rt.env.Get("HTTP_ACCEPT").empty()) {
     s.Platform = "CGI";

@@ -1,5 +1,6 @@
 #include "app/vat_settings.h"
 
+#include "config/blanks.h"
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 #include "forms/form_definition.h"
@@ -60,7 +61,7 @@ LoadedVatSettings LoadVatSettings(FormsRuntime& rt) {
   for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
     FormField* field = FindField(def, 1, static_cast<int>(i + 1));
     if (field == nullptr) continue;
-    if (kVatSettings[i].defaultValue != nullptr && IsAllChar(field->Value, ' ')) {
+    if (kVatSettings[i].defaultValue != nullptr && IsAllBlanks(field->Value)) {
       AssignValue(*field, kVatSettings[i].defaultValue);
     }
     loaded.shown[i] = field->Value;

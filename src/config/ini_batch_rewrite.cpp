@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "config/blanks.h"
 #include "config/ini_rewrite.h"
 #include "config/ini_syntax.h"
 
@@ -35,7 +36,7 @@ bool IsPlainEdit(const IniEdit& edit) {
   auto hasAny = [](std::string_view text, std::string_view bytes) {
     return text.find_first_of(bytes) != std::string_view::npos;
   };
-  return !ini::IsAllBlanks(edit.section) && !ini::IsAllBlanks(edit.key) &&
+  return !IsAllBlanks(edit.section) && !IsAllBlanks(edit.key) &&
          !hasAny(edit.section, "\r\n\x1a;[]=") && !hasAny(edit.key, "\r\n\x1a;[]=") &&
          !hasAny(edit.value, "\r\n\x1a");
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "config/blanks.h"
 #include "config/ini_syntax.h"
 #include "platform/files.h"
 
@@ -17,7 +18,7 @@ std::string ReadIniValueFromText(std::string_view data, std::string_view section
   bool inSection = false;
   ini::ForEachLine(data, [&](std::string_view rawLine, std::size_t, std::size_t) {
     std::string_view line = ini::StripCommentAndIndent(rawLine);
-    if (ini::IsAllBlanks(line)) return true;
+    if (IsAllBlanks(line)) return true;
     if (!inSection) {
       if (line[0] == '[' && ini::NamesEqual(ini::SectionName(line), section)) inSection = true;
       return true;

@@ -1,5 +1,7 @@
 #include "config/ini_syntax.h"
 
+#include "config/blanks.h"
+
 namespace zt::ini {
 
 std::string_view UpToEndOfFile(std::string_view data) {
@@ -23,17 +25,6 @@ std::string_view StripCommentAndIndent(std::string_view line) {
 
 std::string_view CleanForm(std::string_view line) {
   return TrimBlanks(StripCommentAndIndent(line));
-}
-
-bool IsAllBlanks(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 namespace {

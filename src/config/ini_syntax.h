@@ -82,11 +82,6 @@ std::string_view StripCommentAndIndent(std::string_view line);
 // clean form is empty counts as blank; one whose clean form starts with "[" is a header.
 std::string_view CleanForm(std::string_view line);
 
-bool IsAllBlanks(std::string_view text);
-
-// Removes blanks (spaces only) at both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 // Compares two names ignoring the case of A-Z and blanks at both ends.
 bool NamesEqual(std::string_view a, std::string_view b);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/blanks.h"
+
 namespace zt::edit {
 
 namespace {
@@ -53,13 +55,6 @@ int WordRight(std::string_view text, int cursor) {
     }
   }
   return length + 1;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 std::string CleanPastedText(std::string_view text) {

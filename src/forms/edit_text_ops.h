@@ -19,9 +19,6 @@ bool DeleteChar(std::string& text, int position);
 int WordLeft(std::string_view text, int cursor);
 int WordRight(std::string_view text, int cursor);
 
-// The text without leading and trailing blanks (blanks only, never tabs).
-std::string_view TrimBlanks(std::string_view text);
-
 // Clipboard text as it goes into a field: characters 0-31, 127 and 255 removed, then
 // leading and trailing blanks stripped.
 std::string CleanPastedText(std::string_view text);

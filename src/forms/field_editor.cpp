@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "config/blanks.h"
 #include "forms/edit_options.h"
 #include "forms/edit_text_ops.h"
 #include "forms/forms_runtime.h"
@@ -217,7 +218,7 @@ void FieldEditor::Copy() {
   // What is typed blind stays off the clipboards.
   if (Hidden()) return;
   const std::string copied(optionMode_ ? std::string_view(options_[selected_].text)
-                                       : edit::TrimBlanks(text_));
+                                       : TrimBlanks(text_));
   rt_.forms.editor.clipboard = copied;
   rt_.console.CopyToClipboard(copied);
 }
@@ -272,7 +273,7 @@ FieldEditor::Step FieldEditor::FreeTextKey(std::int16_t key) {
       cursor_ = 1;
       return Step::Continue;
     case keys::kEnd:
-      cursor_ = static_cast<int>(text_.find_last_not_of(' ') + 1) + 1;
+      cursor_ = static_cast<int>(TrimTrailingBlanks(text_).size()) + 1;
       return Step::Continue;
     case kCtrlHome:
     case kCtrlY:
@@ -333,7 +334,7 @@ FieldEditor::Step FieldEditor::OptionKey(std::int16_t key) {
       cursor_ = 1;
       return Step::Continue;
     case keys::kEnd:
-      cursor_ = static_cast<int>(text_.find_last_not_of(' ') + 1) + 1;
+      cursor_ = static_cast<int>(TrimTrailingBlanks(text_).size()) + 1;
       return Step::Continue;
     case kCtrlV:
       // A terminal paste has no place in a choice; drop it so it cannot land elsewhere.

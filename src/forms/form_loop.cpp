@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/blanks.h"
 #include "config/numeric_text.h"
 #include "forms/edit_options.h"
 #include "forms/field_editor.h"
@@ -35,11 +36,6 @@ std::int16_t Clamp16(long value) {
 
 std::int16_t ValueColumn(const FormField& f) {
   return Clamp16(static_cast<long>(f.Column) + static_cast<long>(f.Label.size()));
-}
-
-std::string TrimRight(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
 bool IsDisplayOnly(const FormField& f) {
@@ -208,7 +204,7 @@ class FormRun {
       f = FindField(def_, formNumber_, visited);
       rt_.forms.CurrentOptions = f->Options;
       std::int16_t cursor = (f->Flags & kCursorAtEnd) != 0
-                                ? Clamp16(static_cast<long>(TrimRight(text).size()) + 1)
+                                ? Clamp16(static_cast<long>(TrimTrailingBlanks(text).size()) + 1)
                                 : 1;
       std::int16_t row = f->Row;
       std::int16_t column = ValueColumn(*f);
@@ -216,7 +212,7 @@ class FormRun {
       EditField(rt_, row, column, lineLength, text, cursor, key_);
       std::int16_t rejected = 0;
       if (key_ == keys::kF1) {
-        const std::string menu = TrimRight(rt_.session.MenuName);
+        const std::string menu(TrimTrailingBlanks(rt_.session.MenuName));
         if (!menu.empty()) ShowHelp(rt_, menu);
         key_ = 0;
       } else if (key_ == kF4) {
@@ -233,7 +229,7 @@ class FormRun {
         if (key_ == keys::kEsc) {
           ShowFieldValue(rt_, formNumber_, visited);
         } else {
-          if (StartsBlank(*f) && IsAllChar(text, ' ')) text = f->Value;
+          if (StartsBlank(*f) && IsAllBlanks(text)) text = f->Value;
           rejected = StoreFieldValue(rt_, formNumber_, text, visited);
         }
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "config/blanks.h"
 #include "forms/form_loop.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
@@ -117,7 +118,7 @@ class BrowseRun {
     while (!exhausted_) {
       std::string text;
       if (rt_.recordHooks.BrowseLineHook) text = rt_.recordHooks.BrowseLineHook(rt_, browseNumber_);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
+      text.resize(TrimTrailingBlanks(text).size());
       if (!text.empty()) {
         written = cache_.Append(lastWritten_, RecordPosition(rt_, handle, 0), text);
         lastWritten_ = written;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "config/blanks.h"
 #include "screen/screen_runtime.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
@@ -156,9 +157,8 @@ void ShowMessage(ScreenRuntime& rt, std::int16_t row, std::string& text) {
   }
 
   auto lineText = [&](int i) {
-    std::string line = text.substr(static_cast<std::size_t>(i * kLineWidth), kLineWidth);
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
+    return std::string(TrimTrailingBlanks(
+        std::string_view(text).substr(static_cast<std::size_t>(i * kLineWidth), kLineWidth)));
   };
   int left = 0;
   int right = 0;

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "config/blanks.h"
 #include "screen/screen_runtime.h"
 
 namespace zt {
-
-bool IsAllChar(std::string_view text, char ch) {
-  return std::all_of(text.begin(), text.end(), [ch](char c) { return c == ch; });
-}
 
 namespace {
 
@@ -34,7 +31,7 @@ void ApplyStyleColours(ScreenRuntime& rt, int style) {
 void SetStyle(ScreenRuntime& rt, std::string_view code) {
   std::string upper(code);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (IsAllChar(upper, ' ')) return;
+  if (IsAllBlanks(upper)) return;
 
   ScreenState& state = rt.screen;
   if (Contains(upper, '+')) state.styleStack.push_back(static_cast<char>(state.currentStyle));

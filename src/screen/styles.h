@@ -12,7 +12,4 @@ struct ScreenRuntime;
 // An empty or blank code changes nothing.
 void SetStyle(ScreenRuntime& rt, std::string_view code);
 
-// True when every character of text is ch (also for the empty text).
-bool IsAllChar(std::string_view text, char ch);
-
 }  // namespace zt

@@ -101,12 +101,6 @@ TEST(FieldEditorText, WriteOverKeepsTheWidth) {
   EXPECT_EQ(text, "12ab");
 }
 
-TEST(FieldEditorText, TrimBlanksLeavesTabs) {
-  EXPECT_EQ(edit::TrimBlanks("  a b  "), "a b");
-  EXPECT_EQ(edit::TrimBlanks("\ta\t"), "\ta\t");
-  EXPECT_EQ(edit::TrimBlanks("    "), "");
-}
-
 TEST(CheckNumberText, Table) {
   struct Case {
     std::string text;

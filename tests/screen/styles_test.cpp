@@ -80,13 +80,5 @@ TEST_F(StylesTest, ColoursOutsideThePaletteKeepTheirHalf) {
   EXPECT_EQ(rt.screen.currentStyle, 1);
 }
 
-TEST(IsAllChar, EmptyAndUniformTexts) {
-  EXPECT_TRUE(IsAllChar("", ' '));
-  EXPECT_TRUE(IsAllChar("   ", ' '));
-  EXPECT_FALSE(IsAllChar("  a ", ' '));
-  EXPECT_FALSE(IsAllChar("\t", ' '));
-  EXPECT_TRUE(IsAllChar("xx", 'x'));
-}
-
 }  // namespace
 }  // namespace zt
