@@ -43,9 +43,8 @@ int RunMainSequence(Runtime& rt, std::string& errorMessage) {
   if (!LoadFormDefinition(rt, errorMessage)) return 1;
   const Form* form = FindForm(rt.forms.definition, kSettingsForm);
   if (form == nullptr || form->FieldCount < static_cast<std::int16_t>(kVatSettings.size())) {
-    errorMessage = "The form file " +
-                   ResolvePath(rt.session.RootDir + "FORMS\\" + rt.session.ProgramName + ".QFM") +
-                   " has no form 1 with the 16 settings fields.";
+    errorMessage =
+        "The form file " + FormDefinitionPath(rt) + " has no form 1 with the 16 settings fields.";
     return 1;
   }
   return RunSettingsEditor(rt, errorMessage);

@@ -5,6 +5,7 @@
 #include "config/blanks.h"
 #include "config/ini_reader.h"
 #include "config/numeric_text.h"
+#include "locale/user_settings.h"
 
 namespace zt {
 
@@ -79,8 +80,9 @@ void LoadSessionEnvironment(LocaleRuntime& rt) {
   s.WorkDate = PackDigits(ReadIniValue(term, "Sistema", "Data"));
   s.OutputDevice = ReadIniValue(term, "Sistema", "Sortida");
   s.Language = FitTo3(ReadIniValue(term, "Sistema", "Idioma"));
-  const std::string mainIni = rt.env.Get("KYBROOT") + "Vorn.ini";
-  if (IsAllBlanks(s.Language)) s.Language = FitTo3(ReadIniValue(mainIni, "Usuari", "Idioma"));
+  if (IsAllBlanks(s.Language)) {
+    s.Language = FitTo3(ReadIniValue(MainIniPath(rt), "Usuari", "Idioma"));
+  }
 
   if (!rt.env.Get("HTTP_USER_AGENT").empty() || !rt.env.Get("HTTP_ACCEPT").empty()) {
     s.Platform = "CGI";

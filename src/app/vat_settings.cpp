@@ -4,6 +4,7 @@
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 #include "forms/form_definition.h"
+#include "locale/user_settings.h"
 #include "screen/styles.h"
 
 namespace zt {
@@ -28,10 +29,6 @@ const std::array<VatSetting, 16> kVatSettings = {{
     {"Iva1", "Serie", nullptr},
 }};
 
-std::string VatSettingsPath(const LocaleRuntime& rt) {
-  return rt.session.RootDir + "Vorn.ini";
-}
-
 namespace {
 
 std::array<IniKey, 16> SettingKeys() {
@@ -51,7 +48,7 @@ LoadedVatSettings LoadVatSettings(FormsRuntime& rt) {
   // One pass over the file for the sixteen values, from a single state of the file; a
   // missing file reads as empty.
   const std::array<IniKey, 16> keys = SettingKeys();
-  std::vector<std::string> values = ReadIniValues(VatSettingsPath(rt), keys);
+  std::vector<std::string> values = ReadIniValues(MainIniPath(rt), keys);
   for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
     loaded.inFile[i] = std::move(values[i]);
     FormField* field = FindField(def, 1, static_cast<int>(i + 1));
@@ -86,7 +83,7 @@ bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::str
     }
     return edits;
   };
-  return UpdateIniFile(VatSettingsPath(rt), plan, &errorMessage, options);
+  return UpdateIniFile(MainIniPath(rt), plan, &errorMessage, options);
 }
 
 }  // namespace zt

@@ -1,5 +1,5 @@
 #pragma once
-// The sixteen VAT and withholding settings of the main INI file (RootDir + "Vorn.ini") and
+// The sixteen VAT and withholding settings of the main INI file (MainIniPath) and
 // the fields 1..16 of form 1 that show them: section 0 in [Iva0]/[Ret0], section 1 in
 // [Iva1]/[Ret1].
 #include <array>
@@ -18,9 +18,6 @@ struct VatSetting {
 
 // Field n of form 1 holds kVatSettings[n - 1]; the same order loads and saves.
 extern const std::array<VatSetting, 16> kVatSettings;
-
-// The main INI file's path: RootDir + "Vorn.ini".
-std::string VatSettingsPath(const LocaleRuntime& rt);
 
 // What the load saw, kept for the save: each setting's value in the file, and the value its
 // field showed after the load.

@@ -88,12 +88,17 @@ std::string TranslateFromText(std::string_view data, std::string_view language,
   return std::string(text);
 }
 
+std::string LanguageFilePath(const LocaleRuntime& rt) {
+  const std::string& base =
+      rt.locale.languageBase.empty() ? rt.session.ProgramName : rt.locale.languageBase;
+  return ResolvePath(rt.session.RootDir + "LOCALE\\" + base + ".LNG");
+}
+
 std::string Translate(LocaleRuntime& rt, std::string_view text) {
   const std::string& language = rt.session.Language;
   if (language.compare(0, 3, "CAT") == 0) return std::string(text);
   if (rt.locale.languageBase.empty()) rt.locale.languageBase = rt.session.ProgramName;
-  const std::string path =
-      ResolvePath(rt.session.RootDir + "LOCALE\\" + rt.locale.languageBase + ".LNG");
+  const std::string path = LanguageFilePath(rt);
   EnsureFileExists(path);
   std::string data;
   if (!ReadWholeFile(path, data)) return std::string(text);

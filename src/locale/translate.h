@@ -13,6 +13,10 @@ namespace zt {
 // missing. Reads the file from its start on every call (nothing is cached).
 std::string Translate(LocaleRuntime& rt, std::string_view text);
 
+// The language file: RootDir + "LOCALE\" + base name + ".LNG", the base name being the
+// program's name until the first lookup fixes it.
+std::string LanguageFilePath(const LocaleRuntime& rt);
+
 // The value-reading rules of the language file over contents already in memory: the
 // translation for language (first three characters looked at) of text, or text itself.
 std::string TranslateFromText(std::string_view data, std::string_view language,

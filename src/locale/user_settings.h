@@ -7,7 +7,9 @@
 
 namespace zt {
 
-// KYBROOT (read from the environment, as the suite does) followed directly by "Vorn.ini".
+// The suite's main INI file: KYBROOT, read from the environment as the suite does (the same
+// text as the session's RootDir), followed directly by "Vorn.ini". Every reader and writer
+// of the file takes its path from here.
 std::string MainIniPath(const LocaleRuntime& rt);
 
 // The first character of [Usuari] key, or fallback when the value is empty or starts with

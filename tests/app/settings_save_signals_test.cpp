@@ -20,6 +20,8 @@ const char kVorn[] = "[Iva0]\r\nNom=IVA\r\nLocals=21\r\n";
 class SaveSignals : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A loaded session: the suite root in KYBROOT and in the session record alike.
+    t.env.Set("KYBROOT", dir.Path());
     t.rt.session.RootDir = dir.Path();
     test::MakeSettingsForm(t.rt, test::kWidths);
     vorn = dir.Write("Vorn.ini", kVorn);

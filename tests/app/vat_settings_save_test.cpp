@@ -44,6 +44,8 @@ class VatSettingsSave : public ::testing::Test {
  protected:
   void SetUp() override {
     ::chmod(dir.Path().c_str(), 0777);
+    // A loaded session: the suite root in KYBROOT and in the session record alike.
+    t.env.Set("KYBROOT", dir.Path());
     t.rt.session.RootDir = dir.Path();
     MakeSettingsForm(t.rt, kWidths);
     vorn = dir.Write("Vorn.ini", kVorn);

@@ -19,6 +19,8 @@ using test::Values;
 class VatSettings : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A loaded session: the suite root in KYBROOT and in the session record alike.
+    t.env.Set("KYBROOT", dir.Path());
     t.rt.session.RootDir = dir.Path();
     MakeSettingsForm(t.rt, kWidths);
   }
