@@ -144,6 +144,21 @@ std::string Base64(std::string_view data) {
   return out;
 }
 
+// The terminal's modes while the program runs, made from the ones it had: bytes arrive as
+// typed (no line editing, echo, signal keys, CR or LF translation, parity stripping or flow
+// control; eight bits), output goes out as written, and reads never block (waiting is done
+// with poll()). The same on entry and on resume after a stop.
+termios RawModes(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
 }  // namespace
 
 int TerminalConsole::AnsiColour(int consoleColour) {
@@ -223,14 +238,7 @@ bool TerminalConsole::Enter(std::string& error) {
     error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
     return false;
   }
-  termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  // Reads never block: waiting is done with poll().
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
+  const termios raw = RawModes(saved);
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
     return false;
@@ -339,11 +347,7 @@ bool TerminalConsole::Resume() {
   termios raw = gRestore.raw;
   if (!handlersInstalled_) {
     tcgetattr(inFd_, &raw);
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
+    raw = RawModes(raw);
   }
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) return false;
   active_ = true;

@@ -339,8 +339,16 @@ TEST_F(PtyTest, SuspendGivesTheTerminalBackAndResumeRepaints) {
   console_->Suspend();
   EXPECT_NE(Drain().find("\x1b[?1049l"), std::string::npos);
   EXPECT_NE(Modes().c_lflag & ICANON, 0u);
+  // The shell may leave CR and LF translation on: resuming takes the same raw modes as
+  // entering did.
+  termios shell = Modes();
+  shell.c_iflag |= INLCR | IGNCR;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &shell), 0);
   ASSERT_TRUE(console_->Resume());
-  EXPECT_EQ(Modes().c_lflag & ICANON, 0u);
+  termios resumed = Modes();
+  EXPECT_EQ(resumed.c_lflag & ICANON, 0u);
+  EXPECT_EQ(resumed.c_iflag & (INLCR | IGNCR | ICRNL | IXON), 0u);
+  EXPECT_EQ(resumed.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   std::string out = Drain();
   EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
   ScreenModel model;
