@@ -9,6 +9,7 @@
 #include "app/runtime.h"
 #include "forms/field_editor.h"
 #include "platform/keycodes.h"
+#include "support/screen_reader.h"
 #include "support/test_runtime.h"
 
 namespace zt::test {
@@ -64,10 +65,7 @@ class FieldEditorTest : public ::testing::Test {
 
   // count characters of the screen from (row, column).
   std::string ScreenText(int row, int column, int count) const {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-      text.push_back(static_cast<char>(t.console.ReadCell(row, column + i).ch));
-    return text;
+    return test::ScreenText(t.console, row, column, count);
   }
 
   // Every script ends the edit itself: a wait on an empty script is a faulty test.

@@ -9,6 +9,7 @@
 #include "platform/keycodes.h"
 #include "screen/key_input.h"
 #include "screen/key_set.h"
+#include "support/screen_reader.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 
@@ -59,10 +60,7 @@ class FormLoopTest : public ::testing::Test {
   std::string Value(int form, int field) { return Field(form, field).Value; }
 
   std::string ScreenText(int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c)
-      text.push_back(static_cast<char>(console().ReadCell(row, c).ch));
-    return text;
+    return test::ScreenText(console(), row, column, length);
   }
   void FillScreen(char ch) {
     for (int r = 1; r <= 25; ++r)

@@ -12,6 +12,7 @@
 #include "platform/memory_console.h"
 #include "records/record_file.h"
 #include "records/record_fixture.h"
+#include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
 namespace zt::test {
@@ -32,13 +33,11 @@ class SnapshotConsole : public MemoryConsole {
   }
   Snapshot Take() const {
     Snapshot s;
+    const Screen cells = GrabScreen(*this);
     for (int r = 1; r <= Rows(); ++r) {
-      std::string text, attr;
-      for (int c = 1; c <= Columns(); ++c) {
-        text += static_cast<char>(ReadCell(r, c).ch);
-        attr += static_cast<char>(ReadCell(r, c).attr);
-      }
-      s.text.push_back(text);
+      s.text.push_back(ScreenText(cells, r, 1, Columns()));
+      std::string attr;
+      for (int c = 1; c <= Columns(); ++c) attr += static_cast<char>(AttrAt(cells, r, c));
       s.attr.push_back(attr);
     }
     return s;
@@ -86,7 +85,7 @@ class BrowseTest : public ::testing::Test {
   BrowseTest() {
     rt.session.TempDir = dir.Path();
     rt.session.Language = "CAT";
-    rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
+    rt.session.Colours = kDefaultColours;
     // Keys come as the list waits for them, so that fetching entries takes none of them.
     console.SetTypeAhead(false);
   }

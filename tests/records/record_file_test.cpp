@@ -6,6 +6,7 @@
 #include "app/runtime.h"
 #include "records/record_fixture.h"
 #include "records/record_operation.h"
+#include "support/screen_reader.h"
 
 namespace zt::test {
 namespace {
@@ -252,11 +253,7 @@ class LockRetryTest : public RecordFileTest {
       if (waits.size() == releaseAfter) other.Unlock();
     };
   }
-  std::string Row(int row) {
-    std::string s;
-    for (int c = 1; c <= 80; ++c) s += static_cast<char>(rt.console.ReadCell(row, c).ch);
-    return s;
-  }
+  std::string Row(int row) { return ScreenText(rt.console, row, 1, 80); }
 
   std::size_t releaseAfter = 2;
   std::vector<int> waits;

@@ -13,6 +13,7 @@
 #include "screen/styles.h"
 #include "screen/windows.h"
 #include "screen_fixture.h"
+#include "support/screen_reader.h"
 
 namespace zt {
 namespace {
@@ -69,7 +70,7 @@ class HelpTest : public ::testing::Test {
     rt.session.TempDir = dir.Path();
     rt.session.RootDir = dir.Path();
     rt.session.Platform = "DOS";
-    rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
+    rt.session.Colours = test::kDefaultColours;
     console.depth = &rt.screen.WindowDepth;
   }
 
@@ -160,17 +161,10 @@ TEST_F(HelpTest, ViewerRestoresTheScreenAndTheStyle) {
   console.WriteCell(10, 10, Cell{'Q', 0x1E});
   console.SetCursor(23, 4);
   SetStyle(rt, "u");
-  std::vector<Cell> before;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) before.push_back(console.ReadCell(row, column));
-  }
+  const test::Screen before = test::GrabScreen(console);
   Browse("ALTA", {keys::kPgDn, keys::kUp});
   EXPECT_EQ(console.depths.front(), 1);
-  std::vector<Cell> after;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) after.push_back(console.ReadCell(row, column));
-  }
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(console.CursorRow(), 23);
   EXPECT_EQ(rt.screen.currentStyle, 4);
   EXPECT_TRUE(rt.screen.styleStack.empty());

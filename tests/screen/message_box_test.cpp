@@ -78,7 +78,7 @@ using ShowMessageTest = test::ScreenTest;
 
 TEST_F(ShowMessageTest, WorkedExampleAtRow24) {
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   SetStyle(rt, "n");
   std::string text = "FITXER BLOQUEJAT. ESPEREU UN MOMENT.";
   ShowMessage(rt, 24, text);
@@ -93,7 +93,7 @@ TEST_F(ShowMessageTest, WorkedExampleAtRow24) {
   EXPECT_EQ(rt.screen.currentStyle, 1);
   EXPECT_TRUE(rt.screen.styleStack.empty());
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
 }
 
 TEST_F(ShowMessageTest, TwoLinesAtTheBottom) {
@@ -120,11 +120,11 @@ TEST_F(ShowMessageTest, EmptyMessageDrawsNothingOverTheCallersWindow) {
   OpenWindow(rt, 2, 2, 10, 30);
   console.SetCursor(5, 5);
   console.Write("keep");
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   std::string text;
   ShowMessage(rt, 10, text);
   EXPECT_EQ(rt.screen.WindowDepth, 1);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
 }
 
 }  // namespace

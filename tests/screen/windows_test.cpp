@@ -16,14 +16,14 @@ using WindowsTest = test::ScreenTest;
 TEST_F(WindowsTest, NestedWindowsRestoreEveryCellAndTheCursor) {
   FillPattern();
   console.SetCursor(24, 70);
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
 
   OpenWindow(rt, 3, 5, 12, 40);
   SetStyle(rt, "r");
   DrawFrame(rt, kFrameDouble);
   LocateInWindow(rt, 1, 1);
   console.Write("outer");
-  const auto withOuter = Snapshot();
+  const auto withOuter = test::GrabScreen(console);
 
   OpenWindow(rt, 8, 30, 20, 79);
   DrawFrame(rt, kFrameSingle);
@@ -34,7 +34,7 @@ TEST_F(WindowsTest, NestedWindowsRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(rt.screen.WindowDepth, 2);
 
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), withOuter);
+  EXPECT_EQ(test::GrabScreen(console), withOuter);
   EXPECT_EQ(rt.screen.WindowDepth, 1);
   EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{3, 5, 12, 40}));
   LocateInWindow(rt, 1, 1);
@@ -42,7 +42,7 @@ TEST_F(WindowsTest, NestedWindowsRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(console.CursorColumn(), 6);
 
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(console.CursorRow(), 24);
   EXPECT_EQ(console.CursorColumn(), 70);
   EXPECT_EQ(rt.screen.WindowDepth, 0);
@@ -113,13 +113,13 @@ TEST_F(WindowsTest, RectangleOffTheScreenIsIgnored) {
 
 TEST_F(WindowsTest, InvertedRectangleHasNoCells) {
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   OpenWindow(rt, 10, 10, 5, 20);
   EXPECT_EQ(dir.Read("WinPush.tmp").size(), 4u + 25u);
   EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{10, 10, 5, 20}));
   DrawFrame(rt, kFrameSingle);  // nothing lies inside it
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(rt.screen.WindowDepth, 0);
 }
 
@@ -133,12 +133,12 @@ TEST_F(WindowsTest, PreExistingEntrySurvivesOurWindows) {
   const std::string foreign = dir.Read("WinPush.tmp");
 
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   OpenWindow(rt, 5, 5, 9, 30);
   OpenWindow(rt, 6, 6, 7, 7);
   CloseWindow(rt);
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(dir.Read("WinPush.tmp").substr(0, foreign.size()), foreign);
 
   // An unmatched close takes the other program's entry off and paints it back.
@@ -153,7 +153,7 @@ TEST_F(WindowsTest, UnwritableStackFileKeepsTheStackInMemory) {
   rt.session.TempDir = dir.Path() + "missing/folder/";
   FillPattern();
   console.SetCursor(20, 20);
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   OpenWindow(rt, 2, 2, 10, 40);
   DrawFrame(rt, kFrameDouble);
   OpenWindow(rt, 5, 5, 6, 6);
@@ -162,7 +162,7 @@ TEST_F(WindowsTest, UnwritableStackFileKeepsTheStackInMemory) {
   CloseWindow(rt);
   EXPECT_EQ(rt.screen.CurrentWindow, (WindowRect{2, 2, 10, 40}));
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(console.CursorRow(), 20);
   EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_FALSE(FileExists(rt.session.TempDir + "WinPush.tmp"));
@@ -171,19 +171,19 @@ TEST_F(WindowsTest, UnwritableStackFileKeepsTheStackInMemory) {
 TEST_F(WindowsTest, StackPathThatIsAFolderKeepsTheStackInMemory) {
   std::filesystem::create_directory(dir.Path() + "WinPush.tmp");
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   OpenWindow(rt, 1, 1, 25, 80);
   DrawFrame(rt, kFrameSingle);
   EXPECT_EQ(rt.screen.memoryWindowStack.size(), 1u);
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_EQ(rt.screen.WindowDepth, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "WinPush.tmp"));
 }
 
 TEST_F(WindowsTest, WindowsOpenedAfterTheFileFailedStayInMemoryToo) {
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   OpenWindow(rt, 2, 2, 10, 40);  // in the file
   rt.session.TempDir = dir.Path() + "gone/";
   OpenWindow(rt, 3, 3, 4, 4);  // in memory
@@ -194,7 +194,7 @@ TEST_F(WindowsTest, WindowsOpenedAfterTheFileFailedStayInMemoryToo) {
   CloseWindow(rt);
   EXPECT_TRUE(FileExists(dir.Path() + "WinPush.tmp"));
   CloseWindow(rt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(test::GrabScreen(console), before);
   EXPECT_FALSE(FileExists(dir.Path() + "WinPush.tmp"));
 }
 
@@ -242,9 +242,9 @@ TEST_F(WindowsTest, CorruptStackFileReadsAsEmpty) {
     dir.Write("WinPush.tmp", c.contents);
     FillPattern();
     console.SetCursor(9, 9);
-    const auto before = Snapshot();
+    const auto before = test::GrabScreen(console);
     CloseWindow(rt);
-    EXPECT_EQ(Snapshot(), before) << c.name;
+    EXPECT_EQ(test::GrabScreen(console), before) << c.name;
     EXPECT_EQ(console.CursorRow(), 9) << c.name;
     EXPECT_EQ(rt.screen.WindowDepth, 0) << c.name;
     EXPECT_FALSE(FileExists(dir.Path() + "WinPush.tmp")) << c.name;
@@ -342,7 +342,7 @@ TEST_F(WindowsTest, ConsoleKnowsTheNewestWindowsRows) {
 
 TEST_F(WindowsTest, ScrollRegionMovesTheInsideOnly) {
   FillPattern();
-  const auto before = Snapshot();
+  const auto before = test::GrabScreen(console);
   auto at = [&](const std::vector<Cell>& cells, int row, int column) {
     return cells[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
   };

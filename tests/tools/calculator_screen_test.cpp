@@ -25,13 +25,13 @@ class CalculatorScreen : public ::testing::Test, public test::PopupFixture {
   // Runs the calculator over a prepared caller and checks that everything comes back.
   std::string Run(std::string_view typed, std::int16_t lastKey = 'F') {
     PrepareCaller();
-    test::Screen before = console.Grab();
+    test::Screen before = test::GrabScreen(console);
     test::CallerState caller = Caller();
     console.PushText(typed);
     console.PushKey(lastKey);
     std::string result = RunCalculator(rt);
     EXPECT_EQ(console.ExhaustedWaits(), 0);
-    EXPECT_EQ(console.Grab(), before) << "screen under the calculator";
+    EXPECT_EQ(test::GrabScreen(console), before) << "screen under the calculator";
     EXPECT_EQ(Caller(), caller) << "caller's style, window, key set or cursor";
     return result;
   }
@@ -42,21 +42,21 @@ TEST_F(CalculatorScreen, WorkedExampleDrawsTheTapeAndHandsBackHundredths) {
   EXPECT_EQ(Run("200+10%="), "22000");
   ASSERT_EQ(console.Snapshots().size(), 1u);
   const test::Screen& shown = console.Snapshots()[0];
-  EXPECT_EQ(test::RowText(shown, 18, 1, 26), kTop);
-  EXPECT_EQ(test::RowText(shown, 19, 1, 26), Line("200", " +"));
-  EXPECT_EQ(test::RowText(shown, 20, 1, 26), Line("10", " %"));
-  EXPECT_EQ(test::RowText(shown, 21, 1, 26), Line("20", " ="));
-  EXPECT_EQ(test::RowText(shown, 22, 1, 26), Line("220", "  "));
-  EXPECT_EQ(test::RowText(shown, 23, 1, 26), kMiddle);
-  EXPECT_EQ(test::RowText(shown, 24, 1, 26), Line("220", "  "));
-  EXPECT_EQ(test::RowText(shown, 25, 1, 26), kBottom);
+  EXPECT_EQ(test::ScreenText(shown, 18, 1, 26), kTop);
+  EXPECT_EQ(test::ScreenText(shown, 19, 1, 26), Line("200", " +"));
+  EXPECT_EQ(test::ScreenText(shown, 20, 1, 26), Line("10", " %"));
+  EXPECT_EQ(test::ScreenText(shown, 21, 1, 26), Line("20", " ="));
+  EXPECT_EQ(test::ScreenText(shown, 22, 1, 26), Line("220", "  "));
+  EXPECT_EQ(test::ScreenText(shown, 23, 1, 26), kMiddle);
+  EXPECT_EQ(test::ScreenText(shown, 24, 1, 26), Line("220", "  "));
+  EXPECT_EQ(test::ScreenText(shown, 25, 1, 26), kBottom);
   EXPECT_EQ(test::AttrAt(shown, 24, 10), 0x07) << "normal style";
   // Above the tape and right of the window the caller's screen stays visible.
   test::PopupFixture fresh;
   fresh.PrepareCaller();
-  test::Screen background = fresh.console.Grab();
-  EXPECT_EQ(test::RowText(shown, 17, 1, 80), test::RowText(background, 17, 1, 80));
-  EXPECT_EQ(test::RowText(shown, 20, 27, 54), test::RowText(background, 20, 27, 54));
+  test::Screen background = test::GrabScreen(fresh.console);
+  EXPECT_EQ(test::ScreenText(shown, 17, 1, 80), test::ScreenText(background, 17, 1, 80));
+  EXPECT_EQ(test::ScreenText(shown, 20, 27, 54), test::ScreenText(background, 20, 27, 54));
   EXPECT_FALSE(console.SnapshotCursorVisible()[0]) << "cursor hidden while open";
 
   CalculatorState saved = ParseCalculatorFile(dir.Read("KYBCALC.TMP"));
@@ -68,9 +68,9 @@ TEST_F(CalculatorScreen, EmptyTapeShowsOnlyTheEntryLine) {
   console.SnapshotOnKey('F');
   EXPECT_EQ(Run("12.5"), "1250");
   const test::Screen& shown = console.Snapshots()[0];
-  EXPECT_EQ(test::RowText(shown, 23, 1, 26), kTop);
-  EXPECT_EQ(test::RowText(shown, 24, 1, 26), Line("12'5", "  "));
-  EXPECT_EQ(test::RowText(shown, 25, 1, 26), kBottom);
+  EXPECT_EQ(test::ScreenText(shown, 23, 1, 26), kTop);
+  EXPECT_EQ(test::ScreenText(shown, 24, 1, 26), Line("12'5", "  "));
+  EXPECT_EQ(test::ScreenText(shown, 25, 1, 26), kBottom);
 }
 
 TEST_F(CalculatorScreen, ReopensAsItWasLeft) {
@@ -78,8 +78,8 @@ TEST_F(CalculatorScreen, ReopensAsItWasLeft) {
   console.SnapshotOnKey('F');
   EXPECT_EQ(Run(""), "22000");
   const test::Screen& shown = console.Snapshots()[0];
-  EXPECT_EQ(test::RowText(shown, 19, 1, 26), Line("200", " +"));
-  EXPECT_EQ(test::RowText(shown, 24, 1, 26), Line("220", "  "));
+  EXPECT_EQ(test::ScreenText(shown, 19, 1, 26), Line("200", " +"));
+  EXPECT_EQ(test::ScreenText(shown, 24, 1, 26), Line("220", "  "));
 }
 
 TEST_F(CalculatorScreen, SecondClearEmptiesTheTapeArea) {
@@ -88,12 +88,12 @@ TEST_F(CalculatorScreen, SecondClearEmptiesTheTapeArea) {
   const test::Screen& shown = console.Snapshots()[0];
   test::PopupFixture fresh;
   fresh.PrepareCaller();
-  test::Screen background = fresh.console.Grab();
+  test::Screen background = test::GrabScreen(fresh.console);
   for (int row = 1; row <= 22; ++row) {
-    EXPECT_EQ(test::RowText(shown, row, 1, 26), test::RowText(background, row, 1, 26)) << row;
+    EXPECT_EQ(test::ScreenText(shown, row, 1, 26), test::ScreenText(background, row, 1, 26)) << row;
   }
-  EXPECT_EQ(test::RowText(shown, 23, 1, 26), kTop);
-  EXPECT_EQ(test::RowText(shown, 24, 1, 26), Line("0", "  "));
+  EXPECT_EQ(test::ScreenText(shown, 23, 1, 26), kTop);
+  EXPECT_EQ(test::ScreenText(shown, 24, 1, 26), Line("0", "  "));
   CalculatorState saved = ParseCalculatorFile(dir.Read("KYBCALC.TMP"));
   EXPECT_EQ(saved.firstShown, kTapeHidden);
   EXPECT_EQ(saved.tape[21], (TapeEntry{8, false, 0, ' '}));  // hidden, not forgotten
@@ -104,14 +104,14 @@ TEST_F(CalculatorScreen, WindowWrapsAtTheScreenEdges) {
   console.PushKey(keys::kLeft);
   Run("", keys::kEsc);
   const test::Screen& left = console.Snapshots()[0];
-  EXPECT_EQ(test::RowText(left, 25, 55, 26), kBottom);
-  EXPECT_EQ(test::RowText(left, 23, 55, 26), kTop);
+  EXPECT_EQ(test::ScreenText(left, 25, 55, 26), kBottom);
+  EXPECT_EQ(test::ScreenText(left, 23, 55, 26), kTop);
   EXPECT_EQ(ParseCalculatorFile(dir.Read("KYBCALC.TMP")).windowLeft, 55);
 
   console.PushKey(keys::kRight, kModCtrl);  // arrives as Ctrl+Right 29696
   Run("", keys::kEsc);
   const test::Screen& right = console.Snapshots()[1];
-  EXPECT_EQ(test::RowText(right, 25, 1, 26), kBottom);
+  EXPECT_EQ(test::ScreenText(right, 25, 1, 26), kBottom);
   EXPECT_EQ(ParseCalculatorFile(dir.Read("KYBCALC.TMP")).windowLeft, 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(CalculatorScreen, OverflowShowsTheFormattersFieldAndClearRecovers) {
   console.SnapshotOnKey('C');
   EXPECT_EQ(Run("9/0=CC2+2="), "400");
   const test::Screen& shown = console.Snapshots()[0];
-  std::string entry = test::RowText(shown, 24, 1, 26);
+  std::string entry = test::ScreenText(shown, 24, 1, 26);
   EXPECT_EQ(entry.substr(0, 1), "\xB3");
   EXPECT_EQ(entry.substr(23), "  \xB3");
   EXPECT_EQ(entry.find_first_of("0123456789"), std::string::npos) << entry;
@@ -142,7 +142,7 @@ TEST_F(CalculatorScreen, CorruptFileOpensWithStartValues) {
   dir.Write("KYBCALC.TMP", "\x01garbage,\"\r\n,,,\r\nzz");
   console.SnapshotOnKey('F');
   EXPECT_EQ(Run("7"), "700");
-  EXPECT_EQ(test::RowText(console.Snapshots()[0], 25, 1, 26), kBottom);
+  EXPECT_EQ(test::ScreenText(console.Snapshots()[0], 25, 1, 26), kBottom);
 }
 
 TEST_F(CalculatorScreen, UnwritableTerminalFolderStillCalculates) {

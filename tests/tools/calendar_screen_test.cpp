@@ -31,19 +31,19 @@ class CalendarScreen : public ::testing::Test, public test::PopupFixture {
 
   std::string RunAtWorkDate(std::initializer_list<KeyPress> keysPressed) {
     PrepareCaller();
-    test::Screen before = console.Grab();
+    test::Screen before = test::GrabScreen(console);
     test::CallerState caller = Caller();
     for (const KeyPress& press : keysPressed) console.PushKey(press.key, press.modifiers);
     std::string result = RunCalendar(rt);
     EXPECT_EQ(console.ExhaustedWaits(), 0);
-    EXPECT_EQ(console.Grab(), before) << "screen under the calendar";
+    EXPECT_EQ(test::GrabScreen(console), before) << "screen under the calendar";
     EXPECT_EQ(Caller(), caller) << "caller's style, window, key set or cursor";
     return result;
   }
 
   // Inside row of the window (20 columns) as shown in a snapshot.
   static std::string Inside(const test::Screen& shown, int windowRow) {
-    return test::RowText(shown, kTop + windowRow, kLeft + 1, 20);
+    return test::ScreenText(shown, kTop + windowRow, kLeft + 1, 20);
   }
   static std::string Centred(const std::string& title) {
     std::string row(20, ' ');
@@ -67,23 +67,24 @@ TEST_F(CalendarScreen, QuarterAtTheWorkDate) {
   EXPECT_EQ(Run(2024, 1, 15, {{'f'}}), "15/1/2024 ");
   const test::Screen& shown = console.Snapshots()[0];
   EXPECT_FALSE(console.SnapshotCursorVisible()[0]);
-  EXPECT_EQ(test::RowText(shown, 1, 59, 22),
+  EXPECT_EQ(test::ScreenText(shown, 1, 59, 22),
             "\xDA" + std::string(7, '\xC4') + " 2024 " + std::string(7, '\xC4') + "\xBF");
   EXPECT_EQ(Inside(shown, 1), "DL DT DC DJ DV DS DG");
   EXPECT_EQ(Inside(shown, 2), Centred("GENER"));
   EXPECT_EQ(Inside(shown, 9), Centred("FEBRER"));
   EXPECT_EQ(Inside(shown, 16), Centred("MAR\x80"));
-  EXPECT_EQ(test::RowText(shown, 24, 59, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(test::ScreenText(shown, 24, 59, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
   ExpectQuarter(shown, 2024, 1);
   // 15 January 2024 is a Monday in the third week: the cursor's cell is underlined.
-  EXPECT_EQ(test::RowText(shown, kTop + 5, kLeft + 1, 2), "15");
+  EXPECT_EQ(test::ScreenText(shown, kTop + 5, kLeft + 1, 2), "15");
   EXPECT_EQ(test::AttrAt(shown, kTop + 5, kLeft + 1), 0x70);
   EXPECT_EQ(test::AttrAt(shown, kTop + 5, kLeft + 4), 0x0F) << "other days highlighted";
   EXPECT_EQ(test::AttrAt(shown, kTop + 2, kLeft + 8), 0x07) << "titles in the normal style";
   // The screen left of the window is the caller's.
   test::PopupFixture fresh;
   fresh.PrepareCaller();
-  EXPECT_EQ(test::RowText(shown, 10, 1, 58), test::RowText(fresh.console.Grab(), 10, 1, 58));
+  EXPECT_EQ(test::ScreenText(shown, 10, 1, 58),
+            test::ScreenText(test::GrabScreen(fresh.console), 10, 1, 58));
 }
 
 TEST_F(CalendarScreen, GridMatchesAnIndependentLayoutAcrossYears) {
@@ -133,12 +134,12 @@ TEST_F(CalendarScreen, LeftOnNewYearsDayShowsTheLastQuarterBefore) {
   console.SnapshotOnKey('f');
   EXPECT_EQ(Run(2024, 1, 1, {{keys::kLeft}, {'f'}}), "31/12/2023");
   const test::Screen& shown = console.Snapshots()[0];
-  EXPECT_EQ(test::RowText(shown, 1, 67, 6), " 2023 ");
+  EXPECT_EQ(test::ScreenText(shown, 1, 67, 6), " 2023 ");
   EXPECT_EQ(Inside(shown, 2), Centred("OCTUBRE"));
   EXPECT_EQ(Inside(shown, 16), Centred("DESEMBRE"));
   ExpectQuarter(shown, 2023, 10);
   // Sunday 31 December 2023, in the fifth week of December.
-  EXPECT_EQ(test::RowText(shown, kTop + 21, kLeft + 19, 2), "31");
+  EXPECT_EQ(test::ScreenText(shown, kTop + 21, kLeft + 19, 2), "31");
   EXPECT_EQ(test::AttrAt(shown, kTop + 21, kLeft + 19), 0x70);
   // The first of January is no longer on screen, so nothing else is underlined.
   int underlined = 0;

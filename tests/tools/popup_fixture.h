@@ -14,11 +14,10 @@
 #include "screen/key_set.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
+#include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
 namespace zt::test {
-
-using Screen = std::vector<Cell>;  // 25 x 80, row by row
 
 class SnapshotConsole : public MemoryConsole {
  public:
@@ -30,18 +29,10 @@ class SnapshotConsole : public MemoryConsole {
   bool PollEvent(InputEvent& event) override {
     if (!MemoryConsole::PollEvent(event)) return false;
     if (snapshotKey_ && event.kind == EventKind::Key && event.key == *snapshotKey_) {
-      snapshots_.push_back(Grab());
+      snapshots_.push_back(GrabScreen(*this));
       cursorVisible_.push_back(CursorVisible());
     }
     return true;
-  }
-
-  Screen Grab() const {
-    Screen cells;
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) cells.push_back(ReadCell(row, column));
-    }
-    return cells;
   }
 
  private:
@@ -49,17 +40,6 @@ class SnapshotConsole : public MemoryConsole {
   std::vector<Screen> snapshots_;
   std::vector<bool> cursorVisible_;
 };
-
-inline std::string RowText(const Screen& screen, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c)
-    text += static_cast<char>(screen[(row - 1) * 80 + c - 1].ch);
-  return text;
-}
-
-inline Attribute AttrAt(const Screen& screen, int row, int column) {
-  return screen[(row - 1) * 80 + column - 1].attr;
-}
 
 // The caller's side of a pop-up: style, window, key set, cursor.
 struct CallerState {
@@ -87,7 +67,7 @@ struct PopupFixture {
     rt.session.TempDir = dir.Path();
     rt.session.TerminalDir = dir.Path();
     rt.session.Language = "CAT";
-    rt.session.Colours = {{{15, 0}, {7, 0}, {0, 7}, {0, 7}, {0, 7}}};
+    rt.session.Colours = kDefaultColours;
   }
 
   // A caller in the middle of an edit: every cell marked, a window of its own open, a style
