@@ -3,9 +3,11 @@
 # private tmux server, type keys, wait for text, read the screen, clean up on exit.
 #
 #   source "$(dirname "$0")/lib.sh"
+#   e2e_open_form "$1" [LANGUAGE] # the usual start: all four steps below, settings suite
 #   e2e_init "$1"                 # binary path; makes E2E_DIR (scratch) and a trap
-#   e2e_make_suite                # a demo suite copy in $E2E_DIR/suite (KYBROOT etc.)
+#   e2e_make_suite [settings [LANGUAGE]]  # a scratch suite (KYBROOT etc.)
 #   e2e_start                     # starts the binary in the pane
+#   e2e_wait_form                 # the settings form is drawn, its first field in edit
 #   e2e_wait_for "text" [secs]    # polls the screen until it contains text
 #   e2e_keys Escape               # tmux send-keys names; e2e_type "literal text"
 #   e2e_screen                    # prints the pane
@@ -19,6 +21,7 @@ E2E_DIR=""
 E2E_SOCKET=""
 E2E_SESSION="zt"
 E2E_STATUS=""
+E2E_FIXTURES="$(cd "$(dirname "${BASH_SOURCE[0]}")/fixtures" && pwd)"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -77,18 +80,49 @@ e2e_init() {
   trap 'exit 1' INT TERM HUP
 }
 
-# e2e_make_suite: a copy of the shipped demo suite (when there is one) in $E2E_DIR/suite/,
-# its session folder TMP/ inside it; sets E2E_ROOT and E2E_TMP (both end in "/").
+# e2e_make_suite [settings [LANGUAGE]]: a scratch suite in $E2E_DIR/suite/ (E2E_ROOT) and its
+# session folder E2E_TMP, both ending in "/". Without an argument, a copy of the shipped demo
+# suite (when there is one) with the session folder TMP/ inside it; with "settings", the
+# small settings suite of fixtures/settings, the session folder beside it and the session
+# language LANGUAGE (CAT when not given). Vorn.ini gets an old modification time, and
+# E2E_VORN_STAMP what e2e_expect_vorn_untouched compares with.
 e2e_make_suite() {
+  local source="${1:-demo}" language="${2:-}"
   E2E_ROOT="$E2E_DIR/suite/"
-  E2E_TMP="$E2E_DIR/suite/TMP/"
-  mkdir -p "$E2E_ROOT" "$E2E_TMP"
-  local source_suite="${ZT_SOURCE_DIR:-}/suite"
-  if [[ -n "${ZT_SOURCE_DIR:-}" && -d "$source_suite" ]]; then
-    cp -R "$source_suite/." "$E2E_ROOT"
-  fi
+  case "$source" in
+  demo)
+    E2E_TMP="${E2E_ROOT}TMP/"
+    mkdir -p "$E2E_ROOT" "$E2E_TMP"
+    if [[ -n "${ZT_SOURCE_DIR:-}" && -d "$ZT_SOURCE_DIR/suite" ]]; then
+      cp -R "$ZT_SOURCE_DIR/suite/." "$E2E_ROOT"
+    fi
+    ;;
+  settings)
+    E2E_TMP="$E2E_DIR/session/"
+    mkdir -p "$E2E_ROOT" "$E2E_TMP"
+    cp -R "$E2E_FIXTURES/settings/suite/." "$E2E_ROOT"
+    cp -R "$E2E_FIXTURES/settings/session/." "$E2E_TMP"
+    language="${language:-CAT}"
+    ;;
+  *) e2e_fail "no suite called '$source'" ;;
+  esac
   [[ -f "$E2E_ROOT/Vorn.ini" ]] || printf '[Usuari]\r\nIdioma=CAT\r\n' >"$E2E_ROOT/Vorn.ini"
   [[ -f "$E2E_TMP/Sessio.ini" ]] || printf '[Menu]\r\nTitol=PROVA E2E\r\n' >"$E2E_TMP/Sessio.ini"
+  if [[ -n "$language" ]]; then
+    sed -i "s/^Idioma=.*/Idioma=$language\r/" "$E2E_TMP/VornTerm.ini"
+  fi
+  touch -d '2001-09-09 01:46:40' "$E2E_ROOT/Vorn.ini"
+  E2E_VORN_STAMP="$(e2e_vorn_stamp)"
+}
+
+# The bytes and modification time of Vorn.ini, to compare before and after.
+e2e_vorn_stamp() { echo "$(sha256sum <"$E2E_ROOT/Vorn.ini") $(stat -c %Y "$E2E_ROOT/Vorn.ini")"; }
+
+# e2e_expect_vorn_untouched WHAT: Vorn.ini is as e2e_make_suite left it, and no temporary
+# file of a rewrite is left beside it.
+e2e_expect_vorn_untouched() {
+  [[ "$(e2e_vorn_stamp)" == "$E2E_VORN_STAMP" ]] || e2e_fail "Vorn.ini was written: $1"
+  [[ -z "$(find "$E2E_ROOT" -maxdepth 1 -name '*.tmp')" ]] || e2e_fail "temporary file left"
 }
 
 # e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session (E2E_COLUMNS and
@@ -197,4 +231,35 @@ e2e_wait_exit() {
     sleep 0.05
   done
   e2e_fail "the program did not end within ${limit}s"
+}
+
+# e2e_wait_form: the settings form is drawn and its first field is being edited.
+e2e_wait_form() {
+  e2e_wait_for "PROVES IVA" 10
+  e2e_wait_for "15,00 %" 5
+}
+
+# e2e_open_form BINARY [LANGUAGE]: the start of most settings tests: the settings suite in
+# LANGUAGE (CAT when not given), the program started, its form drawn.
+e2e_open_form() {
+  e2e_init "$1"
+  e2e_make_suite settings "${2:-CAT}"
+  e2e_start
+  e2e_wait_form
+}
+
+# e2e_row N: row N (1-based) of the screen.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_expect_row N TEXT: row N holds TEXT (fixed string) somewhere.
+e2e_expect_row() {
+  local row
+  row="$(e2e_row "$1")"
+  [[ "$row" == *"$2"* ]] || e2e_fail "row $1 is '$row', expected it to contain '$2'"
+}
+
+# e2e_finish [STATUS]: waits for the end and checks the exit status (0 by default).
+e2e_finish() {
+  e2e_wait_exit 10
+  [[ "$E2E_STATUS" == "${1:-0}" ]] || e2e_fail "exit status $E2E_STATUS, expected ${1:-0}"
 }

@@ -2,7 +2,6 @@
 # The program reads no arguments: --help and --version answer and end; any other argument
 # (a menu passing its option's name, "zentario IVARET") is ignored and the program runs.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
 
 help="$("$E2E_BIN" --help)" || e2e_fail "--help ended with $?"
@@ -15,13 +14,13 @@ grep -q "KYBCALC.TMP" <<<"$help" && grep -q "~/.local/state/zentario" <<<"$help"
 [[ "$("$E2E_BIN" IVARET --version)" == "zentario "* ]] || e2e_fail "--version after another argument"
 "$E2E_BIN" --help >/dev/full 2>/dev/null && e2e_fail "a --help that cannot be written ends with 0"
 
-settings_setup CAT
+e2e_make_suite settings CAT
 for args in "IVARET" "IVARET --bogus 'two words'"; do
   e2e_start "$args"
-  settings_wait_form
+  e2e_wait_form
   e2e_keys Escape
-  settings_finish 0
-  settings_expect_untouched "run with arguments $args"
+  e2e_finish 0
+  e2e_expect_vorn_untouched "run with arguments $args"
   e2e_stop
 done
 echo "PASS"

@@ -3,9 +3,8 @@
 # runs the form as usual. A file cut inside form 1, before the sixteen settings fields,
 # stops the program with a message naming the file and exit status 1.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
-settings_setup CAT
+e2e_make_suite settings CAT
 form="$E2E_ROOT/FORMS/ZENTARIO.QFM"
 [[ "$(tail -n1 "$form")" == $'0\r' ]] || e2e_fail "the fixture's form file does not end with its browse count"
 
@@ -13,11 +12,11 @@ form="$E2E_ROOT/FORMS/ZENTARIO.QFM"
 sed -i '$ s/^0\r$/1\r/' "$form"
 [[ "$(tail -n1 "$form")" == $'1\r' ]] || e2e_fail "browse count not changed"
 e2e_start
-settings_wait_form
-settings_expect_row 7 " IVA locals ....... 16,00 %        7,00 %"
+e2e_wait_form
+e2e_expect_row 7 " IVA locals ....... 16,00 %        7,00 %"
 e2e_keys Escape
-settings_finish 0
-settings_expect_untouched "browse count without records"
+e2e_finish 0
+e2e_expect_vorn_untouched "browse count without records"
 e2e_stop
 
 # 2. Cut after the tenth field of form 1: the settings cannot be shown.
@@ -25,9 +24,9 @@ line="$(grep -n '^7,35,' "$form" | head -n1 | cut -d: -f1)" # section 1's second
 [[ -n "$line" ]] || e2e_fail "no field at row 7, column 35 in the fixture"
 head -n "$line" "$form" >"$form.cut" && mv "$form.cut" "$form"
 e2e_start
-settings_finish 1
+e2e_finish 1
 e2e_wait_for "zentario: The form file " 5
 e2e_wait_for "FORMS/ZENTARIO.QFM has no form" 5 # the message runs over two rows
 e2e_wait_for "1 with the 16 settings fields." 5
-settings_expect_untouched "form cut short"
+e2e_expect_vorn_untouched "form cut short"
 echo "PASS"

@@ -4,9 +4,8 @@
 # launcher gets the document as one argument with "/", whatever the option's name holds;
 # the program waits for it and the form is back afterwards.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
-settings_setup CAT
+e2e_make_suite settings CAT
 
 # A fake launcher: writes each argument in brackets and the folder it runs in.
 mkdir -p "$E2E_DIR/bin"
@@ -23,7 +22,7 @@ launch() {
   E2E_ENV="WINDIR='C:\\WINDOWS' PATH='$E2E_DIR/bin':/usr/bin:/bin"
   [[ -n "$2" ]] && E2E_ENV+=" COMSPEC='$2'"
   e2e_start
-  settings_wait_form
+  e2e_wait_form
   e2e_keys F1
   local i
   for ((i = 0; i < 100; i++)); do
@@ -35,10 +34,10 @@ launch() {
   expected="$(printf '[%s]\n%s' "$3" "${E2E_ROOT%/}")"
   [[ "$(cat "$E2E_DIR/args")" == "$expected" ]] ||
     e2e_fail "launcher got '$(cat "$E2E_DIR/args")', expected '$expected'"
-  settings_wait_form # the form is back
+  e2e_wait_form # the form is back
   e2e_keys Escape
-  settings_finish 0
-  settings_expect_untouched "help launcher"
+  e2e_finish 0
+  e2e_expect_vorn_untouched "help launcher"
   e2e_stop
 }
 

@@ -2,22 +2,21 @@
 # The session language translates the headings, the labels and the key line: Spanish,
 # Galician and Occitan, with the values still in their columns.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
 
 check_language() {
   local language="$1" heading="$2" label="$3" keys="$4"
   rm -rf "$E2E_DIR/suite" "$E2E_DIR/session"
-  settings_setup "$language"
+  e2e_make_suite settings "$language"
   e2e_start
-  settings_wait_form
-  settings_expect_row 2 "$heading"
-  settings_expect_row 5 "$label"
-  settings_expect_row 13 "15,00 %       19,00 %"
-  settings_expect_row 24 "$keys"
+  e2e_wait_form
+  e2e_expect_row 2 "$heading"
+  e2e_expect_row 5 "$label"
+  e2e_expect_row 13 "15,00 %       19,00 %"
+  e2e_expect_row 24 "$keys"
   e2e_keys Escape
-  settings_finish 0
-  settings_expect_untouched "$language screen"
+  e2e_finish 0
+  e2e_expect_vorn_untouched "$language screen"
   e2e_stop
 }
 

@@ -4,7 +4,6 @@
 # file-size signals do not end the program; other signals end it with the terminal
 # restored.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
 program="$E2E_BIN"
 
@@ -28,7 +27,7 @@ edit_and_save() {
 joined_screen() { e2e_screen | tr -d '\n'; }
 
 expect_refused() {
-  settings_finish 1
+  e2e_finish 1
   e2e_wait_format '#{alternate_on}' 0 5
   local message="zentario: The file ${E2E_ROOT}Vorn.ini cannot be written: $1." i
   for ((i = 0; i < 100; i++)); do
@@ -36,13 +35,13 @@ expect_refused() {
     sleep 0.05
   done
   [[ "$(joined_screen)" == *"$message"* ]] || e2e_fail "no message '$message'"
-  settings_expect_untouched "$1"
+  e2e_expect_vorn_untouched "$1"
   e2e_shell_sane
 }
 
 # 1. Read-only Vorn.ini in a folder the operator may write. Root may write any file, so
 #    as root the program runs as the unprivileged user 65534.
-settings_setup CAT
+e2e_make_suite settings CAT
 chmod 0444 "$E2E_ROOT/Vorn.ini"
 if [[ "$(id -u)" == 0 ]]; then
   chmod 0755 "$E2E_DIR"
@@ -50,30 +49,30 @@ if [[ "$(id -u)" == 0 ]]; then
   chmod 0444 "$E2E_ROOT/Vorn.ini"
   wrap "exec setpriv --reuid=65534 --regid=65534 --clear-groups -- $(printf %q "$program") \"\$@\""
 fi
-SETTINGS_STAMP="$(settings_stamp)"
+E2E_VORN_STAMP="$(e2e_vorn_stamp)"
 e2e_start
-settings_wait_form
+e2e_wait_form
 edit_and_save
 expect_refused "Permission denied"
 e2e_stop
 E2E_BIN="$program"
 
 # 2. A file-size limit smaller than the new Vorn.ini (a full disk looks the same).
-settings_setup CAT
+e2e_make_suite settings CAT
 for _ in $(seq 400); do printf '; comentari per fer el fitxer gran\r\n'; done >>"$E2E_ROOT/Vorn.ini"
-SETTINGS_STAMP="$(settings_stamp)"
+E2E_VORN_STAMP="$(e2e_vorn_stamp)"
 wrap "ulimit -f 8"
 e2e_start
-settings_wait_form
+e2e_wait_form
 edit_and_save
 expect_refused "File too large"
 e2e_stop
 E2E_BIN="$program"
 
 # 3. SIGPIPE and SIGXFSZ are ignored: the program goes on and saves.
-settings_setup CAT
+e2e_make_suite settings CAT
 e2e_start
-settings_wait_form
+e2e_wait_form
 pid="$(e2e_pid)"
 [[ -n "$pid" ]] || e2e_fail "program not running"
 kill -PIPE "$pid"
@@ -81,15 +80,15 @@ kill -XFSZ "$pid"
 sleep 0.3
 [[ ! -s "$E2E_DIR/status" ]] || e2e_fail "a pipe or file-size signal ended the program"
 edit_and_save
-settings_finish 0
+e2e_finish 0
 grep -q $'^Locals=21   \r$' "$E2E_ROOT/Vorn.ini" || e2e_fail "not saved"
 e2e_stop
 
 # 4. Signals whose default ends a program end it with the terminal restored.
 for sig in USR1 ALRM; do
-  settings_setup CAT
+  e2e_make_suite settings CAT
   e2e_start
-  settings_wait_form
+  e2e_wait_form
   pid="$(e2e_pid)"
   [[ -n "$pid" ]] || e2e_fail "program not running"
   kill -"$sig" "$pid"
@@ -99,7 +98,7 @@ for sig in USR1 ALRM; do
   e2e_wait_format '#{alternate_on}' 0 5
   [[ "$(e2e_format '#{cursor_flag}')" == 1 ]] || e2e_fail "cursor left hidden after SIG$sig"
   e2e_shell_sane
-  settings_expect_untouched "SIG$sig"
+  e2e_expect_vorn_untouched "SIG$sig"
   e2e_stop
 done
 echo "PASS"

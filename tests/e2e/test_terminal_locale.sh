@@ -3,11 +3,10 @@
 # terminal's line-drawing set) and works as ever: a UTF-8 "é" typed from a UTF-8 terminal
 # is one character, kept as code page 850 in Vorn.ini.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
-settings_setup CAT
+e2e_make_suite settings CAT
 E2E_PIPE_FILE="$E2E_DIR/output.bin" E2E_ENV="LANG=C LC_ALL= LC_CTYPE=" e2e_start
-settings_wait_form
+e2e_wait_form
 e2e_wait_for "SECCIO 0      SECCIO 1" 5
 e2e_wait_for " Retencio honoraris" 5
 
@@ -28,7 +27,7 @@ e2e_type "Sé"
 e2e_wait_for " Nom de l'impost .. Se0" 5
 e2e_keys Enter
 e2e_keys F10
-settings_finish 0
+e2e_finish 0
 grep -q $'^Nom=S\x820     \r$' "$E2E_ROOT/Vorn.ini" ||
   e2e_fail "the typed é was not kept as code page 850: $(grep -a '^Nom=' "$E2E_ROOT/Vorn.ini" | od -c | head -3)"
 

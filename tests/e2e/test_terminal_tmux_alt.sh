@@ -3,12 +3,11 @@
 # pass the program's switch to Esc prefixes on): those letters open the pop-ups. With
 # ZENTARIO_ALT8=off they are letters again.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/fixtures/settings_lib.sh"
 e2e_init "$1"
 
-settings_setup CAT
+e2e_make_suite settings CAT
 e2e_start # TERM=tmux-256color in the pane
-settings_wait_form
+e2e_wait_form
 e2e_type "ø"
 e2e_wait_for "└────────────────────────┘" 5
 e2e_keys Escape
@@ -21,17 +20,17 @@ e2e_type "Å" # Alt+Shift+e: Alt+E types the euro sign
 e2e_wait_for " Nom de l'impost .. €VA" 5
 e2e_keys Escape
 e2e_keys Escape
-settings_finish 0
-settings_expect_untouched "left with Esc"
+e2e_finish 0
+e2e_expect_vorn_untouched "left with Esc"
 tmux -L "$E2E_SOCKET" kill-server
 
-settings_setup CAT
+e2e_make_suite settings CAT
 E2E_ENV="ZENTARIO_ALT8=off" e2e_start
-settings_wait_form
+e2e_wait_form
 e2e_type "øã"
 e2e_wait_for " Nom de l'impost .. øãA" 5
 e2e_keys Escape
 e2e_keys Escape
-settings_finish 0
-settings_expect_untouched "left with Esc"
+e2e_finish 0
+e2e_expect_vorn_untouched "left with Esc"
 echo "PASS"
