@@ -7,7 +7,7 @@
 
 #include "app/vat_settings.h"
 #include "support/child_process.h"
-#include "support/console_child.h"
+#include "support/pty.h"
 #include "support/settings_form.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"

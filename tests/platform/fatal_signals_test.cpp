@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/terminal_console.h"
-#include "support/console_child.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace zt {

@@ -2,11 +2,7 @@
 // Shared by the terminal tests: a model of what a terminal shows after the bytes the
 // console sends, and a TerminalConsole on a pseudo-terminal.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/terminal_console.h"
+#include "support/pty.h"
 
 namespace zt::test {
 
@@ -228,26 +225,10 @@ class ScreenModel {
 
 class PtyTest : public ::testing::Test {
  protected:
-  void SetUp() override { Open(25, 80); }
-  void TearDown() override {
-    console_.reset();
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
+  void SetUp() override { ASSERT_TRUE(pty_.Opened()); }
+  void TearDown() override { console_.reset(); }
 
-  void Open(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-  }
-
-  void Resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
-  }
+  void Resize(int rows, int columns) { ASSERT_TRUE(pty_.Resize(rows, columns)); }
 
   void StartConsole(bool handleSignals = false, bool linuxConsole = false) {
     TerminalConsole::Options options;
@@ -259,26 +240,14 @@ class PtyTest : public ::testing::Test {
 
   void StartConsoleWith(const TerminalConsole::Options& options) {
     std::string error;
-    console_ = TerminalConsole::OpenOn(slave_, options, error);
+    console_ = TerminalConsole::OpenOn(pty_.Slave(), options, error);
     ASSERT_TRUE(console_) << error;
   }
 
   // Everything the console has written, once it has been quiet for a moment.
-  std::string Drain(int quietMs = 50) {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, quietMs) > 0) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
-  void Type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  std::string Drain(int quietMs = 50) { return pty_.Drain(quietMs); }
+  void Type(std::string_view bytes) { ASSERT_TRUE(pty_.Type(bytes)); }
+  termios Modes() const { return pty_.Modes(); }
 
   bool NextEvent(InputEvent& event, int timeoutMs = 1000) {
     for (int i = 0; i < 10; ++i) {
@@ -288,14 +257,7 @@ class PtyTest : public ::testing::Test {
     return false;
   }
 
-  termios Modes() {
-    termios modes{};
-    tcgetattr(slave_, &modes);
-    return modes;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
+  Pty pty_;
   std::unique_ptr<TerminalConsole> console_;
 };
 

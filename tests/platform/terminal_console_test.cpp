@@ -194,7 +194,7 @@ TEST_P(RepaintTest, LargerTerminalKeepsItsOwnColoursBeyondTheScreen) {
   winsize large{};
   large.ws_row = 30;
   large.ws_col = 100;
-  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &large), 0);
+  ASSERT_EQ(ioctl(pty_.Master(), TIOCSWINSZ, &large), 0);
   StartConsole(/*handleSignals=*/false, /*linuxConsole=*/GetParam());
   console_->SetCursorVisible(false);
   DrawForm();
@@ -294,8 +294,7 @@ TEST_F(PtyTest, InputArrivesDecoded) {
 
 TEST_F(PtyTest, HangUpAnswersEscInsteadOfSpinning) {
   StartConsole();
-  close(master_);
-  master_ = -1;
+  pty_.CloseMaster();
   EXPECT_TRUE(console_->WaitForInput(1000));
   InputEvent event;
   ASSERT_TRUE(console_->PollEvent(event));
@@ -307,7 +306,7 @@ TEST_F(PtyTest, SmallTerminalShowsTheSizeNeededUntilResized) {
   winsize small{};
   small.ws_row = 23;  // 80 x 24 works through a view
   small.ws_col = 80;
-  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
+  ASSERT_EQ(ioctl(pty_.Master(), TIOCSWINSZ, &small), 0);
   StartConsole(/*handleSignals=*/true);
   console_->Write("hello");
   console_->Flush();
@@ -321,7 +320,7 @@ TEST_F(PtyTest, SmallTerminalShowsTheSizeNeededUntilResized) {
   winsize fits{};
   fits.ws_row = 30;
   fits.ws_col = 100;
-  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &fits), 0);
+  ASSERT_EQ(ioctl(pty_.Master(), TIOCSWINSZ, &fits), 0);
   raise(SIGWINCH);
   EXPECT_TRUE(console_->WaitForInput(1000));
   ASSERT_TRUE(console_->PollEvent(event));
@@ -343,7 +342,7 @@ TEST_F(PtyTest, SuspendGivesTheTerminalBackAndResumeRepaints) {
   // entering did.
   termios shell = Modes();
   shell.c_iflag |= INLCR | IGNCR;
-  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &shell), 0);
+  ASSERT_EQ(tcsetattr(pty_.Slave(), TCSANOW, &shell), 0);
   ASSERT_TRUE(console_->Resume());
   termios resumed = Modes();
   EXPECT_EQ(resumed.c_lflag & ICANON, 0u);

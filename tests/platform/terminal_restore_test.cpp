@@ -1,121 +1,40 @@
 // The real program in a pseudo-terminal: however it ends, the terminal is given back in
 // cooked mode with the main screen, the cursor and the default modes.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace zt {
 namespace {
 
-class ProgramInPty {
+// The program started in a terminal of its own, on the demo suite copied into dir.
+class ProgramInPty : public test::PtyChild {
  public:
   // redirectOutput: standard output goes to a file, as in "zentario > log".
-  ProgramInPty(const std::string& binary, const test::TempDir& dir, bool redirectOutput = false) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      std::string root = dir.Path() + "suite/";
-      std::string session = dir.Path() + "suite/TMP/";
-      setenv("KYBROOT", root.c_str(), 1);
-      setenv("KYBTMP", session.c_str(), 1);
-      setenv("KYBEXE", root.c_str(), 1);
-      setenv("TERM", "xterm", 1);
-      setenv("ESCDELAY", "10", 1);
-      if (chdir(dir.Path().c_str()) != 0) _exit(126);
-      if (redirectOutput && !freopen("stdout.txt", "w", stdout)) _exit(126);
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~ProgramInPty() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  bool Started() const { return pid_ > 0; }
-
-  // Reads output until it contains text (from position from on) or the time is up.
-  bool ReadUntil(std::string_view text, int timeoutMs, std::size_t from = 0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (output_.find(text, from) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  // Reads until the program has been quiet for quietMs (it is waiting for input).
-  void ReadUntilQuiet(int quietMs) {
-    while (ReadSome(quietMs)) {
-    }
-  }
-  bool Running() {
-    if (ended_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      status_ = status;
-    }
-    return !ended_;
-  }
-  int Wait() {
-    if (!ended_) {
-      // Keep reading so the program never blocks on a full terminal.
-      for (int i = 0; i < 500 && Running(); ++i) ReadSome(10);
-      if (!ended_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status_, 0);
-        ended_ = true;
-      }
-    }
-    ReadUntilQuiet(20);
-    return status_;
-  }
-  void Type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  termios Modes() const {
-    termios modes{};
-    tcgetattr(master_, &modes);
-    return modes;
-  }
-  pid_t Pid() const { return pid_; }
-  const std::string& Output() const { return output_; }
-
- private:
-  bool ReadSome(int timeoutMs) {
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, timeoutMs) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
-  std::string output_;
+  ProgramInPty(const std::string& binary, const test::TempDir& dir, bool redirectOutput = false)
+      : PtyChild(
+            [&](int) {
+              std::string root = dir.Path() + "suite/";
+              std::string session = dir.Path() + "suite/TMP/";
+              setenv("KYBROOT", root.c_str(), 1);
+              setenv("KYBTMP", session.c_str(), 1);
+              setenv("KYBEXE", root.c_str(), 1);
+              setenv("TERM", "xterm", 1);
+              setenv("ESCDELAY", "10", 1);
+              if (chdir(dir.Path().c_str()) != 0) return 126;
+              if (redirectOutput && !freopen("stdout.txt", "w", stdout)) return 126;
+              execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+              return 127;
+            },
+            {.ownSession = true}) {}
 };
 
 class TerminalRestoreTest : public ::testing::Test {
@@ -191,13 +110,7 @@ TEST_F(TerminalRestoreTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(program->Running()) << program->Output();
   std::size_t before = program->Output().size();
   kill(program->Pid(), SIGTSTP);
-  int status = 0;
-  bool stopped = false;
-  for (int i = 0; i < 200 && !stopped; ++i) {
-    stopped = waitpid(program->Pid(), &status, WNOHANG | WUNTRACED) == program->Pid();
-    if (!stopped) usleep(10000);
-  }
-  ASSERT_TRUE(stopped && WIFSTOPPED(status)) << "the program did not stop";
+  ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
   program->ReadUntilQuiet(100);
   EXPECT_NE(program->Output().find("\x1b[?1049l", before), std::string::npos);
   EXPECT_NE(program->Modes().c_lflag & ICANON, 0u);  // the shell gets a cooked terminal
@@ -227,13 +140,7 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
     std::size_t pushed = program->Output().find("\x1b[>27u");
     if (way == SIGTSTP) {
       kill(program->Pid(), SIGTSTP);
-      int status = 0;
-      bool stopped = false;
-      for (int i = 0; i < 200 && !stopped; ++i) {
-        stopped = waitpid(program->Pid(), &status, WNOHANG | WUNTRACED) == program->Pid();
-        if (!stopped) usleep(10000);
-      }
-      ASSERT_TRUE(stopped && WIFSTOPPED(status)) << "the program did not stop";
+      ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
       ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000, pushed));
       std::size_t left = program->Output().find("\x1b[?1049l", pushed);
       std::size_t popped = program->Output().find("\x1b[<u", pushed);
