@@ -269,28 +269,61 @@ std::filesystem::path TablesFolder() {
   return std::filesystem::path(source) / ".." / "shared" / "keys";
 }
 
+// The tables sit beside a checkout, not in it. Where they must be there (in CI, or with
+// ZT_REQUIRE_KEY_TABLES set, as .ci/run does), their absence fails instead of skipping.
+bool TablesRequired() {
+  for (const char* name : {"CI", "ZT_REQUIRE_KEY_TABLES"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0 &&
+        std::strcmp(value, "false") != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr const char* kMissingTables =
+    "recorded key tables not found (ZT_SOURCE_DIR/../shared/keys); the hand-written decoder "
+    "tables still run";
+
+// One row of a recorded table: the key's name, the second column, and the bytes that
+// arrived (rows where nothing arrived are left out).
+struct TableRow {
+  std::string name;
+  std::string second;
+  std::string hex;
+  std::string bytes;
+};
+
+std::vector<TableRow> TableRows(const std::filesystem::path& file) {
+  std::vector<TableRow> rows;
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> cols;
+    std::istringstream fields(line);
+    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
+    if (cols.size() < 3 || cols[2].empty()) continue;  // nothing arrived for this key
+    rows.push_back({cols[0], cols[1], cols[2], FromHex(cols[2])});
+  }
+  return rows;
+}
+
 TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
   std::filesystem::path folder = TablesFolder();
   if (folder.empty() || !std::filesystem::is_directory(folder)) {
-    GTEST_SKIP() << "recorded key tables not found (ZT_SOURCE_DIR/../shared/keys); the "
-                    "hand-written decoder tables still run";
+    if (TablesRequired()) FAIL() << kMissingTables;
+    GTEST_SKIP() << kMissingTables;
   }
   int rows = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".tsv") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-      std::vector<std::string> cols;
-      std::istringstream fields(line);
-      for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
-      if (cols.size() < 3 || cols[2].empty()) continue;  // nothing arrived for this key
-      std::string bytes = FromHex(cols[2]);
-      auto expected = Expected(cols[0], cols[1], bytes);
-      ASSERT_TRUE(expected.has_value()) << entry.path().filename() << ": " << cols[0];
-      std::vector<InputEvent> got = DecodeAll(bytes);
-      EXPECT_EQ(got, *expected) << entry.path().filename() << ": " << cols[0] << " [" << cols[2]
+    for (const TableRow& row : TableRows(entry.path())) {
+      auto expected = Expected(row.name, row.second, row.bytes);
+      ASSERT_TRUE(expected.has_value()) << entry.path().filename() << ": " << row.name;
+      std::vector<InputEvent> got = DecodeAll(row.bytes);
+      EXPECT_EQ(got, *expected) << entry.path().filename() << ": " << row.name << " [" << row.hex
                                 << "]\n  got      " << Show(got) << "\n  expected "
                                 << Show(*expected);
       ++rows;
@@ -299,29 +332,14 @@ TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
   EXPECT_GT(rows, 1000);
 }
 
-// The rows of a recorded table, as (key name, bytes).
-std::vector<std::pair<std::string, std::string>> TableRows(const std::filesystem::path& file) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols;
-    std::istringstream fields(line);
-    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
-    if (cols.size() < 3 || cols[2].empty()) continue;
-    rows.emplace_back(cols[0], FromHex(cols[2]));
-  }
-  return rows;
-}
-
 // Where the terminal's Alt could not be switched to Esc prefixes (xterm running tmux), the
 // eight-bit forms of Alt+X, Alt+C, Alt+E and Alt+F are read as those keys; every other row
 // of the tables decodes as without the setting, the suite's accented letters included.
 TEST(KeyTablesTest, EightBitAltLettersWithTheRecordedTables) {
   std::filesystem::path folder = TablesFolder();
   if (folder.empty() || !std::filesystem::is_directory(folder)) {
-    GTEST_SKIP() << "recorded key tables not found (ZT_SOURCE_DIR/../shared/keys)";
+    if (TablesRequired()) FAIL() << kMissingTables;
+    GTEST_SKIP() << kMissingTables;
   }
   const std::map<std::string, InputEvent> altLetters = {
       {"Alt+x", Key(keys::kAltX, A)},
@@ -347,7 +365,9 @@ TEST(KeyTablesTest, EightBitAltLettersWithTheRecordedTables) {
     KeyDecoderOptions eightBit = plain;
     eightBit.eightBitAlt = true;
     std::size_t altRows = 0;
-    for (const auto& [name, bytes] : TableRows(folder / table.file)) {
+    for (const TableRow& row : TableRows(folder / table.file)) {
+      const std::string& name = row.name;
+      const std::string& bytes = row.bytes;
       std::vector<InputEvent> got = DecodeAll(bytes, eightBit);
       if (auto alt = altLetters.find(name); alt != altLetters.end() && bytes[0] != '\x1b') {
         EXPECT_EQ(got, std::vector<InputEvent>{alt->second}) << name << " " << Show(got);
