@@ -17,12 +17,12 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/zt-big-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 cp -R suite/. "$scratch/"
 
-python3 - "$binary" "$scratch" "$megabytes" "$layout" <<'PY'
+PYTHONPATH=bench python3 - "$binary" "$scratch" "$megabytes" "$layout" <<'PY'
 import ctypes, os, pty, select, struct, fcntl, termios, time, sys, signal
+from pty_program import program_env, spawn, read_until_quiet, finish
 
 binary, root, megabytes, layout = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-env = dict(os.environ, KYBROOT=root + "/", KYBTMP=root + "/TMP/", KYBEXE=root + "/",
-           TERM="xterm-256color", ESCDELAY="25", LANG="C.UTF-8")
+env = program_env(root)
 vorn = os.path.join(root, "Vorn.ini")
 
 def filler(start, size):
@@ -49,52 +49,12 @@ def reset():
     with open(vorn, "wb") as f:
         f.write(original)
 
-def spawn(argv):
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    name = os.ttyname(slave)
-    os.close(slave)
-    actions = [(os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),
-               (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2),
-               (os.POSIX_SPAWN_CLOSE, master)]
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
-    return pid, master
-
-def read_until_quiet(fd, quiet):
-    data = b""
-    while True:
-        ready, _, _ = select.select([fd], [], [], quiet)
-        if not ready:
-            return data
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
-        if not chunk:
-            return data
-        data += chunk
-
-def finish(pid, fd):
-    while True:
-        ready, _, _ = select.select([fd], [], [], 0.01)
-        if ready:
-            try:
-                if not os.read(fd, 65536):
-                    break
-            except OSError:
-                break
-        done, status, usage = os.wait4(pid, os.WNOHANG)
-        if done:
-            return status, usage
-    _, status, usage = os.wait4(pid, 0)
-    return status, usage
-
 F10 = b"\x1b[21~"
 
 def run(save):
     """CPU seconds of one run, and the wall time from F10 to the end for a save."""
     reset()
-    pid, fd = spawn([binary])
+    pid, fd = spawn([binary], env)
     read_until_quiet(fd, 0.4)
     wall = 0.0
     if save:
@@ -102,13 +62,13 @@ def run(save):
         read_until_quiet(fd, 0.2)
         started = time.monotonic()
         os.write(fd, F10)
-        status, usage = finish(pid, fd)
+        status, usage = finish(pid, fd, poll=0.01)
         wall = time.monotonic() - started
     else:
         os.write(fd, b"\x1b")
         time.sleep(0.1)
         os.write(fd, b"\x1b")
-        status, usage = finish(pid, fd)
+        status, usage = finish(pid, fd, poll=0.01)
     os.close(fd)
     if status != 0:
         sys.exit("the program ended with status %d" % status)

@@ -13,17 +13,9 @@
 
 #include "config/ini_rewrite.h"
 #include "config/ini_writer.h"
+#include "settings_edits.h"
 
 namespace {
-
-const char* const kSections[] = {"Iva0", "Iva0", "Iva0", "Iva0", "Iva0", "Ret0", "Ret0", "Iva0",
-                                 "Iva1", "Iva1", "Iva1", "Iva1", "Iva1", "Ret1", "Ret1", "Iva1"};
-const char* const kKeys[] = {
-    "Nom", "Locals", "Vivendes", "Honoraris", "Suplerts", "Honoraris", "Locals", "Serie",
-    "Nom", "Locals", "Vivendes", "Honoraris", "Suplerts", "Honoraris", "Locals", "Serie"};
-const char* const kValues[] = {"IVA     ", "21   ", "10   ",    "21   ", "21   ", "15   ",
-                               "19   ",    "A ",    "IGIC    ", "7    ", "3    ", "7    ",
-                               "7    ",    "15   ", "19   ",    "C "};
 
 // About 30 KB: many other programs' sections around the four of the settings.
 std::string MainIni() {
@@ -54,6 +46,7 @@ void SaveSixteenKeys(benchmark::State& state, const std::string& base) {
   }
   const std::string path = folder + "/Vorn.ini";
   const std::string original = MainIni();
+  const std::vector<zt::IniEdit> edits = zt::bench::SettingEdits();
   for (auto _ : state) {
     state.PauseTiming();
     std::ofstream(path, std::ios::binary) << original;
@@ -65,9 +58,9 @@ void SaveSixteenKeys(benchmark::State& state, const std::string& base) {
     fsync(dirFd);
     close(dirFd);
     state.ResumeTiming();
-    for (int i = 0; i < 16; ++i) {
+    for (const zt::IniEdit& edit : edits) {
       std::string error;
-      if (!zt::WriteIniValue(path, kSections[i], kKeys[i], kValues[i], &error)) {
+      if (!zt::WriteIniValue(path, edit.section, edit.key, edit.value, &error)) {
         state.SkipWithError(error.c_str());
         break;
       }

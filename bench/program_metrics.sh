@@ -12,25 +12,12 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/zt-metrics-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 cp -R suite/. "$scratch/"
 
-python3 - "$binary" "$scratch" <<'PY'
-import os, pty, select, struct, fcntl, termios, time, sys, re, subprocess
+PYTHONPATH=bench python3 - "$binary" "$scratch" <<'PY'
+import os, time, sys, re
+from pty_program import program_env, spawn, read_until_quiet, finish
 
 binary, root = sys.argv[1], sys.argv[2]
-env = dict(os.environ, KYBROOT=root + "/", KYBTMP=root + "/TMP/", KYBEXE=root + "/",
-           TERM="xterm-256color", ESCDELAY="25", LANG="C.UTF-8")
-
-def spawn(argv):
-    # posix_spawn (a vfork-like start) so that the copy of this interpreter made by a fork
-    # adds nothing to the child's CPU time.
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    name = os.ttyname(slave)
-    os.close(slave)
-    actions = [(os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),
-               (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2),
-               (os.POSIX_SPAWN_CLOSE, master)]
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
-    return pid, master
+env = program_env(root)
 
 def peak_kb(pid):
     # VmHWM belongs to the program's own memory map (ru_maxrss would also count the
@@ -40,40 +27,11 @@ def peak_kb(pid):
             return int(line.split()[1])
     return -1
 
-def read_until_quiet(fd, quiet):
-    data = b""
-    while True:
-        ready, _, _ = select.select([fd], [], [], quiet)
-        if not ready:
-            return data
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
-        if not chunk:
-            return data
-        data += chunk
-
-def finish(pid, fd):
-    while True:
-        ready, _, _ = select.select([fd], [], [], 0.05)
-        if ready:
-            try:
-                if not os.read(fd, 65536):
-                    break
-            except OSError:
-                break
-        done, status, usage = os.wait4(pid, os.WNOHANG)
-        if done:
-            return status, usage
-    _, status, usage = os.wait4(pid, 0)
-    return status, usage
-
 # 1. Bytes: first frame (everything up to the first quiet moment, terminal set-up
 #    included), then Enter (a move to the next field), then Esc twice to leave.
 runs = []
 for _ in range(5):
-    pid, fd = spawn([binary])
+    pid, fd = spawn([binary], env)
     first = read_until_quiet(fd, 0.3)
     hwm = peak_kb(pid)
     os.write(fd, b"\r")
@@ -91,7 +49,7 @@ peak = max(r[2] for r in runs)
 # 2. CPU and peak memory of start, first frame and exit on Esc.
 cpu = []
 for _ in range(10):
-    pid, fd = spawn([binary])
+    pid, fd = spawn([binary], env)
     read_until_quiet(fd, 0.2)
     peak = max(peak, peak_kb(pid))
     os.write(fd, b"\x1b")
@@ -104,7 +62,7 @@ cpu.sort()
 log = os.path.join(root, "callgrind.log")
 out = os.path.join(root, "callgrind.out")
 pid, fd = spawn(["/usr/bin/valgrind", "--tool=callgrind", "--log-file=" + log,
-                 "--callgrind-out-file=" + out, binary])
+                 "--callgrind-out-file=" + out, binary], env)
 read_until_quiet(fd, 3.0)
 os.write(fd, b"\x1b")
 finish(pid, fd)

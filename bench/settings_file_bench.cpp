@@ -15,30 +15,9 @@
 #include "config/ini_batch_rewrite.h"
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
+#include "settings_edits.h"
 
 namespace {
-
-const std::array<std::pair<const char*, const char*>, 16> kKeys = {{
-    {"Iva0", "Nom"},
-    {"Iva0", "Locals"},
-    {"Iva0", "Vivendes"},
-    {"Iva0", "Honoraris"},
-    {"Iva0", "Suplerts"},
-    {"Ret0", "Honoraris"},
-    {"Ret0", "Locals"},
-    {"Iva0", "Serie"},
-    {"Iva1", "Nom"},
-    {"Iva1", "Locals"},
-    {"Iva1", "Vivendes"},
-    {"Iva1", "Honoraris"},
-    {"Iva1", "Suplerts"},
-    {"Ret1", "Honoraris"},
-    {"Ret1", "Locals"},
-    {"Iva1", "Serie"},
-}};
-const char* const kValues[] = {"IVA     ", "21   ", "10   ",    "21   ", "21   ", "15   ",
-                               "19   ",    "A ",    "IGIC    ", "7    ", "3    ", "7    ",
-                               "7    ",    "15   ", "19   ",    "C "};
 
 std::string Filler(int& section, std::size_t bytes) {
   std::string text;
@@ -63,20 +42,6 @@ std::string MainIni(std::size_t bytes, bool atEnd = false) {
   std::string before = Filler(section, bytes / 2);
   std::string after = Filler(section, bytes - bytes / 2 - settings.size() - usuari.size());
   return atEnd ? before + after + usuari + settings : usuari + before + settings + after;
-}
-
-std::vector<zt::IniKey> Keys() {
-  std::vector<zt::IniKey> keys;
-  for (const auto& [section, key] : kKeys) keys.push_back({section, key});
-  return keys;
-}
-
-std::vector<zt::IniEdit> Edits() {
-  std::vector<zt::IniEdit> edits;
-  for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    edits.push_back({kKeys[i].first, kKeys[i].second, kValues[i]});
-  }
-  return edits;
 }
 
 class Scratch {
@@ -121,7 +86,7 @@ void SaveSixteen(benchmark::State& state, std::size_t bytes, bool memory) {
     return;
   }
   const std::string original = MainIni(bytes);
-  const std::vector<zt::IniEdit> edits = Edits();
+  const std::vector<zt::IniEdit> edits = zt::bench::SettingEdits();
   for (auto _ : state) {
     state.PauseTiming();
     WriteSynced(scratch.File(), original);
@@ -156,7 +121,7 @@ BENCHMARK(BM_SaveSixteenInto10MBInMemory)->Unit(benchmark::kMillisecond)->Iterat
 void ReadSixteen(benchmark::State& state, bool atEnd) {
   Scratch scratch(Base(false));
   std::ofstream(scratch.File(), std::ios::binary) << MainIni(10 << 20, atEnd);
-  const std::vector<zt::IniKey> keys = Keys();
+  const std::vector<zt::IniKey> keys = zt::bench::SettingKeys();
   for (auto _ : state) benchmark::DoNotOptimize(zt::ReadIniValues(scratch.File(), keys));
 }
 
@@ -174,7 +139,7 @@ BENCHMARK(BM_ReadSixteenFromTheEndOf10MB)->Unit(benchmark::kMillisecond);
 // The line work alone: sixteen edits of the 10 MB text in memory, in one pass.
 void BM_RewriteSixteenIn10MBInMemory(benchmark::State& state) {
   const std::string original = MainIni(10 << 20);
-  const std::vector<zt::IniEdit> edits = Edits();
+  const std::vector<zt::IniEdit> edits = zt::bench::SettingEdits();
   for (auto _ : state) {
     std::size_t bytes = 0;
     zt::RewriteIniValues(original, edits, [&](std::string_view piece) {

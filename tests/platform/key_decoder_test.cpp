@@ -7,51 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "input_events.h"
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
 
 namespace zt {
 namespace {
 
+using namespace test;
+
 using keys::FunctionKey;
-
-InputEvent Key(int key, std::uint8_t mods = 0) {
-  InputEvent e;
-  e.kind = EventKind::Key;
-  e.key = static_cast<std::int16_t>(key);
-  e.modifiers = mods;
-  return e;
-}
-
-InputEvent Mouse(EventKind kind, int button, int row, int column, std::uint8_t mods = 0) {
-  InputEvent e;
-  e.kind = kind;
-  e.button = button;
-  e.row = row;
-  e.column = column;
-  e.modifiers = mods;
-  return e;
-}
-
-InputEvent Paste(std::string text) {
-  InputEvent e;
-  e.kind = EventKind::Paste;
-  e.text = std::move(text);
-  return e;
-}
-
-std::string Describe(const std::vector<InputEvent>& events) {
-  std::ostringstream out;
-  for (const InputEvent& e : events) {
-    out << "{kind " << static_cast<int>(e.kind) << " key " << e.key << " mods "
-        << static_cast<int>(e.modifiers);
-    if (e.kind != EventKind::Key)
-      out << " button " << e.button << " at " << e.row << "," << e.column;
-    if (!e.text.empty()) out << " text \"" << e.text << "\"";
-    out << "} ";
-  }
-  return out.str();
-}
 
 std::string Hex(std::string_view bytes) {
   std::ostringstream out;
@@ -63,10 +28,6 @@ std::string Hex(std::string_view bytes) {
   for (std::size_t i = 0; i + 3 < s.size() + 1; i += 4) result += s.substr(i + 1, 2) + " ";
   return result;
 }
-
-constexpr std::uint8_t S = kModShift;
-constexpr std::uint8_t A = kModAlt;
-constexpr std::uint8_t C = kModCtrl;
 
 struct Case {
   const char* bytes;

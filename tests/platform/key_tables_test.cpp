@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "input_events.h"
 #include "platform/codepage.h"
 #include "platform/key_decoder.h"
 #include "platform/keycodes.h"
@@ -18,26 +19,7 @@
 namespace zt {
 namespace {
 
-constexpr std::uint8_t S = kModShift;
-constexpr std::uint8_t A = kModAlt;
-constexpr std::uint8_t C = kModCtrl;
-
-InputEvent Key(int key, std::uint8_t mods = 0) {
-  InputEvent e;
-  e.key = static_cast<std::int16_t>(key);
-  e.modifiers = mods;
-  return e;
-}
-
-std::string Show(const std::vector<InputEvent>& events) {
-  std::ostringstream out;
-  for (const InputEvent& e : events) {
-    out << "{kind " << static_cast<int>(e.kind) << " key " << e.key << " mods "
-        << static_cast<int>(e.modifiers) << " button " << e.button << " " << e.row << ","
-        << e.column << " text \"" << e.text << "\"} ";
-  }
-  return out.str();
-}
+using namespace test;
 
 std::string FromHex(const std::string& hex) {
   std::string bytes;
@@ -324,8 +306,8 @@ TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
       ASSERT_TRUE(expected.has_value()) << entry.path().filename() << ": " << row.name;
       std::vector<InputEvent> got = DecodeAll(row.bytes);
       EXPECT_EQ(got, *expected) << entry.path().filename() << ": " << row.name << " [" << row.hex
-                                << "]\n  got      " << Show(got) << "\n  expected "
-                                << Show(*expected);
+                                << "]\n  got      " << Describe(got) << "\n  expected "
+                                << Describe(*expected);
       ++rows;
     }
   }
@@ -370,10 +352,10 @@ TEST(KeyTablesTest, EightBitAltLettersWithTheRecordedTables) {
       const std::string& bytes = row.bytes;
       std::vector<InputEvent> got = DecodeAll(bytes, eightBit);
       if (auto alt = altLetters.find(name); alt != altLetters.end() && bytes[0] != '\x1b') {
-        EXPECT_EQ(got, std::vector<InputEvent>{alt->second}) << name << " " << Show(got);
+        EXPECT_EQ(got, std::vector<InputEvent>{alt->second}) << name << " " << Describe(got);
         ++altRows;
       } else {
-        EXPECT_EQ(got, DecodeAll(bytes, plain)) << name << " " << Show(got);
+        EXPECT_EQ(got, DecodeAll(bytes, plain)) << name << " " << Describe(got);
       }
       if (StartsWith(name, "text: ") && Utf8ToCp850(name.substr(6)).size() == 1) {
         std::string text = name.substr(6);

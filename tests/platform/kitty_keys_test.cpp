@@ -7,29 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "input_events.h"
 #include "platform/key_decoder.h"
 #include "platform/keycodes.h"
 
 namespace zt {
 namespace {
 
-constexpr std::uint8_t S = kModShift;
-constexpr std::uint8_t A = kModAlt;
-constexpr std::uint8_t C = kModCtrl;
-
-InputEvent Key(int key, std::uint8_t mods = 0) {
-  InputEvent e;
-  e.key = static_cast<std::int16_t>(key);
-  e.modifiers = mods;
-  return e;
-}
-
-InputEvent Held(std::uint8_t mods) {
-  InputEvent e;
-  e.kind = EventKind::Modifiers;
-  e.modifiers = mods;
-  return e;
-}
+using namespace test;
 
 TEST(KittyKeysTest, Reports) {
   struct Case {

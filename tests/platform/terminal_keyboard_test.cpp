@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input_events.h"
 #include "platform/keycodes.h"
 #include "platform/terminal_console.h"
 #include "pty_fixture.h"
@@ -13,23 +14,8 @@
 namespace zt {
 namespace {
 
-using test::PtyTest;
+using namespace test;
 
-constexpr std::uint8_t A = kModAlt;
-
-InputEvent Key(int key, std::uint8_t mods = 0) {
-  InputEvent e;
-  e.key = static_cast<std::int16_t>(key);
-  e.modifiers = mods;
-  return e;
-}
-
-InputEvent Held(std::uint8_t mods) {
-  InputEvent e;
-  e.kind = EventKind::Modifiers;
-  e.modifiers = mods;
-  return e;
-}
 
 class KittyPtyTest : public PtyTest {
  protected:
