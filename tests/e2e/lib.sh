@@ -263,3 +263,32 @@ e2e_finish() {
   e2e_wait_exit 10
   [[ "$E2E_STATUS" == "${1:-0}" ]] || e2e_fail "exit status $E2E_STATUS, expected ${1:-0}"
 }
+
+# e2e_click ROW COLUMN: the left button pressed and released at a screen cell, as a terminal
+# reports it in the SGR encoding.
+e2e_click() {
+  e2e_keys -l $'\e[<0;'"$2;$1M"
+  e2e_keys -l $'\e[<0;'"$2;$1m"
+}
+
+# e2e_signal_ends SIG: sends SIG to the running program, which must end with the status of
+# a program that signal ended.
+e2e_signal_ends() {
+  local pid expected
+  pid="$(e2e_pid)"
+  [[ -n "$pid" ]] || e2e_fail "program not running"
+  kill -"$1" "$pid"
+  e2e_wait_exit 10
+  expected=$((128 + $(kill -l "$1")))
+  [[ "$E2E_STATUS" == "$expected" ]] || e2e_fail "status after SIG$1 is $E2E_STATUS, not $expected"
+}
+
+# e2e_expect_restored: after the program ended, the terminal is as it was: main screen, a
+# visible cursor, mouse reporting off, autowrap on, and a shell that reads lines.
+e2e_expect_restored() {
+  e2e_wait_format '#{alternate_on}' 0 5
+  [[ "$(e2e_format '#{cursor_flag}')" == 1 ]] || e2e_fail "cursor left hidden"
+  [[ "$(e2e_format '#{mouse_any_flag}')" == 0 ]] || e2e_fail "mouse reporting left on"
+  [[ "$(e2e_format '#{wrap_flag}')" == 1 ]] || e2e_fail "autowrap left off"
+  e2e_shell_sane
+}

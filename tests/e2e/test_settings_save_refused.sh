@@ -89,15 +89,8 @@ for sig in USR1 ALRM; do
   e2e_make_suite settings CAT
   e2e_start
   e2e_wait_form
-  pid="$(e2e_pid)"
-  [[ -n "$pid" ]] || e2e_fail "program not running"
-  kill -"$sig" "$pid"
-  e2e_wait_exit 10
-  expected=$((128 + $(kill -l "$sig")))
-  [[ "$E2E_STATUS" == "$expected" ]] || e2e_fail "status after SIG$sig is $E2E_STATUS"
-  e2e_wait_format '#{alternate_on}' 0 5
-  [[ "$(e2e_format '#{cursor_flag}')" == 1 ]] || e2e_fail "cursor left hidden after SIG$sig"
-  e2e_shell_sane
+  e2e_signal_ends "$sig"
+  e2e_expect_restored
   e2e_expect_vorn_untouched "SIG$sig"
   e2e_stop
 done

@@ -36,10 +36,8 @@ tmux -L "$E2E_SOCKET" kill-server
 e2e_make_suite settings CAT
 E2E_COLUMNS=120 E2E_ROWS=40 e2e_start
 e2e_wait_form
-e2e_keys -l $'\e[<0;100;9M'
-e2e_keys -l $'\e[<0;100;9m'
-e2e_keys -l $'\e[<0;3;9M'
-e2e_keys -l $'\e[<0;3;9m'
+e2e_click 9 100
+e2e_click 9 3
 e2e_wait_format '#{cursor_y},#{cursor_x}' "8,20" 5
 e2e_type "5"
 e2e_keys Enter
