@@ -35,18 +35,6 @@ bool ComesBefore(std::string_view a, std::string_view b) {
   return order < 0 || (order == 0 && a.size() < b.size());
 }
 
-bool IsLeapYear(std::int32_t year) {
-  if (year < 1582) return year % 4 == 0;
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-// Works for any month number (13 or 0 included), as the arithmetic takes dates unchecked.
-std::int32_t MonthLength(std::int32_t month, std::int32_t year) {
-  std::int32_t days = 30 + ((1 + ((month + 1) % 9)) % 2);
-  if (month == 2) days -= IsLeapYear(year) ? 1 : 2;
-  return days;
-}
-
 std::int32_t DaysBetween(const DateParts& early, const DateParts& late) {
   std::int32_t total = 0;
   for (std::int32_t y = early.year + 1; y < late.year; ++y) total += IsLeapYear(y) ? 366 : 365;
@@ -67,6 +55,17 @@ std::int32_t PositiveMod7(std::int32_t n) {
 }
 
 }  // namespace
+
+bool IsLeapYear(std::int32_t year) {
+  if (year < 1582) return year % 4 == 0;
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+std::int32_t MonthLength(std::int32_t month, std::int32_t year) {
+  std::int32_t days = 30 + ((1 + ((month + 1) % 9)) % 2);
+  if (month == 2) days -= IsLeapYear(year) ? 1 : 2;
+  return days;
+}
 
 std::string UnpackDigits(std::string_view packed) {
   std::string digits;

@@ -7,6 +7,14 @@
 
 namespace zt {
 
+// The leap year rule of the calendar: Julian before 1582 (every fourth year), Gregorian
+// from 1582 on. Every place that needs a year's or a month's length takes it from here.
+bool IsLeapYear(std::int32_t year);
+
+// Days of month (1-12) of year. Any month number gives a length (13 or 0 included), as the
+// arithmetic takes dates unchecked.
+std::int32_t MonthLength(std::int32_t month, std::int32_t year);
+
 // Every byte b becomes the two last decimal digits of (b AND 127), with a leading "0".
 std::string UnpackDigits(std::string_view packed);
 

@@ -70,7 +70,7 @@ void Draw(ScreenRuntime& rt, CalendarView& view) {
     WriteInWindow(rt, titleRow, ((lastColumn - firstColumn) - length + 1) / 2 + 1, name);
     SetStyle(rt, "h");
     for (const GridCell& cell :
-         MonthGrid(titleRow, view.weekdays[m - 1], MonthLength(view.cursor.year, m))) {
+         MonthGrid(titleRow, view.weekdays[m - 1], MonthLength(m, view.cursor.year))) {
       WriteInWindow(rt, cell.row, cell.column, cell.text);
     }
   }

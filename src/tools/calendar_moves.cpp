@@ -1,5 +1,7 @@
 #include "tools/calendar_moves.h"
 
+#include "locale/calendar_math.h"
+
 namespace zt {
 
 namespace {
@@ -18,16 +20,6 @@ std::string TwoDigits(int day) {
 
 }  // namespace
 
-bool IsLeapYear(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-std::int16_t MonthLength(int year, int month) {
-  int length = 30 + ((1 + ((month + 1) % 9)) % 2);
-  if (month == 2) length -= IsLeapYear(year) ? 1 : 2;
-  return static_cast<std::int16_t>(length);
-}
-
 std::int16_t QuarterFirstMonth(int month) {
   return static_cast<std::int16_t>(((month - 1) / 3) * 3 + 1);
 }
@@ -41,7 +33,7 @@ CalendarDate StartDate(std::string_view packedWorkDate, const LocalDate& today) 
     int month = number(2);
     int day = number(3);
     if (YearInRange(year) && month >= 1 && month <= 12 && day >= 1 &&
-        day <= MonthLength(year, month)) {
+        day <= MonthLength(month, year)) {
       return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
                           static_cast<std::int16_t>(day)};
     }
@@ -63,9 +55,9 @@ bool MoveDays(CalendarDate& date, int days, int shownFirst) {
     }
     redraw = true;
   }
-  if (day < 1) day += MonthLength(year, month);
-  if (day > MonthLength(year, month)) {
-    day -= MonthLength(year, month);
+  if (day < 1) day += MonthLength(month, year);
+  if (day > MonthLength(month, year)) {
+    day -= MonthLength(month, year);
     ++month;
   }
   if (month > shownFirst + 2) {
@@ -93,7 +85,7 @@ bool JumpQuarter(CalendarDate& date, int months) {
   }
   if (!YearInRange(year)) return false;
   int day = date.day;
-  if (day > MonthLength(year, month)) day = MonthLength(year, month);
+  if (day > MonthLength(month, year)) day = MonthLength(month, year);
   date = CalendarDate{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
                       static_cast<std::int16_t>(day)};
   return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The calendar pop-up's date arithmetic, apart from the screen: the cursor date, its moves
-// across months, quarters and years, and where each day sits in a month's grid.
+// across months, quarters and years, and where each day sits in a month's grid. Month
+// lengths are the calendar arithmetic's (MonthLength of locale/calendar_math.h), so the
+// picker and the date arithmetic agree on every date, before the reform of 1582 too.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,10 +20,6 @@ struct CalendarDate {
   bool operator==(const CalendarDate&) const = default;
 };
 
-// Gregorian rule for every year.
-bool IsLeapYear(int year);
-// Days of month 1-12 of year.
-std::int16_t MonthLength(int year, int month);
 // First month of the quarter holding month: 1, 4, 7 or 10.
 std::int16_t QuarterFirstMonth(int month);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 
+#include "locale/calendar_math.h"
 #include "tools/popup_fixture.h"
 
 namespace zt {
@@ -21,13 +22,31 @@ std::string Packed(int year, int month, int day) {
   return packed;
 }
 
-TEST(CalendarMoves, MonthLengthsFollowTheGregorianRule) {
+TEST(CalendarMoves, MonthLengthsFollowTheCalendarRule) {
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(MonthLength(2023, m), lengths[m - 1]) << m;
-  EXPECT_EQ(MonthLength(2024, 2), 29);
-  EXPECT_EQ(MonthLength(1900, 2), 28);
-  EXPECT_EQ(MonthLength(2000, 2), 29);
-  EXPECT_EQ(MonthLength(1500, 2), 28);  // also before the reform
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(MonthLength(m, 2023), lengths[m - 1]) << m;
+  EXPECT_EQ(MonthLength(2, 2024), 29);
+  EXPECT_EQ(MonthLength(2, 1900), 28);
+  EXPECT_EQ(MonthLength(2, 2000), 29);
+  EXPECT_EQ(MonthLength(2, 1500), 29);  // Julian before the reform: every fourth year
+  EXPECT_EQ(MonthLength(2, 1600), 29);
+  EXPECT_EQ(MonthLength(2, 1700), 28);
+}
+
+// The picker shows the months the date arithmetic counts, on both sides of 1582.
+TEST(CalendarMoves, MonthsAgreeWithTheDateArithmetic) {
+  for (int year = 1400; year <= 1800; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      const int nextYear = month == 12 ? year + 1 : year;
+      const int nextMonth = month == 12 ? 1 : month + 1;
+      const std::int32_t days = DateDiff(PackedCalendarDate(year, month, 1),
+                                         PackedCalendarDate(nextYear, nextMonth, 1), "D");
+      ASSERT_EQ(MonthLength(month, year), days) << year << "-" << month;
+      CalendarDate last = D(year, month, static_cast<int>(days));
+      MoveDays(last, 1, QuarterFirstMonth(month));  // a day on from the month's last day
+      EXPECT_EQ(last, D(nextYear, nextMonth, 1)) << year << "-" << month;
+    }
+  }
 }
 
 TEST(CalendarMoves, StartsAtTheWorkDateOrToday) {
@@ -132,7 +151,7 @@ TEST(CalendarMoves, GridMatchesAnIndependentMonthLayout) {
       weekdays[d - 1] = static_cast<std::int16_t>(weekday{day}.iso_encoding());
     }
     int titleRow = 9;
-    std::vector<GridCell> cells = MonthGrid(titleRow, weekdays, MonthLength(year, month));
+    std::vector<GridCell> cells = MonthGrid(titleRow, weekdays, MonthLength(month, year));
     ASSERT_EQ(cells.size(), 42u) << year << "-" << month;
     std::vector<std::string> rows(6, std::string(20, ' '));
     std::map<std::pair<int, int>, int> painted;
