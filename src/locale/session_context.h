@@ -20,7 +20,7 @@ struct SessionContext {
   std::string MenuChain;     // [Menu] ChnMenu
   std::string OperatorName;  // [Menu] Operador
   std::int16_t OperatorType = 0;
-  std::string TerminalDir;   // [Terminal] Dir, or TERM, with a separator
+  std::string TerminalDir;  // [Terminal] Dir, or TERM, with a separator
   ColourTable Colours{};
   std::string WorkDate;      // packed date (PackDigits of [Sistema] Data), or empty
   std::string OutputDevice;  // [Sistema] Sortida

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/screen_runtime.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/process.h"
 #include "screen/help_file.h"
+#include "screen/screen_runtime.h"
 #include "screen/styles.h"
 #include "screen/windows.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "screen/screen_runtime.h"
 #include "platform/files.h"
+#include "screen/screen_runtime.h"
 #include "screen/window_stack_entry.h"
 
 namespace zt {

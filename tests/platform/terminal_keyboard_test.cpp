@@ -16,7 +16,6 @@ namespace {
 
 using namespace test;
 
-
 class KittyPtyTest : public PtyTest {
  protected:
   void Start(bool query = true, bool linux = false) {
