@@ -6,6 +6,7 @@
 #include "forms/form_definition.h"
 #include "forms/form_loader.h"
 #include "forms/form_loop.h"
+#include "platform/charset_codec.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "screen/styles.h"
@@ -43,8 +44,8 @@ int RunMainSequence(Runtime& rt, std::string& errorMessage) {
   if (!LoadFormDefinition(rt, errorMessage)) return 1;
   const Form* form = FindForm(rt.forms.definition, kSettingsForm);
   if (form == nullptr || form->FieldCount < static_cast<std::int16_t>(kVatSettings.size())) {
-    errorMessage =
-        "The form file " + FormDefinitionPath(rt) + " has no form 1 with the 16 settings fields.";
+    errorMessage = "The form file " + FileNameText(FormDefinitionPath(rt)) +
+                   " has no form 1 with the 16 settings fields.";
     return 1;
   }
   return RunSettingsEditor(rt, errorMessage);

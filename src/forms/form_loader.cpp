@@ -7,6 +7,7 @@
 #include "forms/form_definition.h"
 #include "forms/forms_runtime.h"
 #include "locale/translate.h"
+#include "platform/charset_codec.h"
 #include "platform/files.h"
 
 namespace zt {
@@ -249,7 +250,7 @@ class Loader {
 
   bool Fail(const std::string& problem) {
     def_ = FormDefinition{};
-    error_ = "The form file " + std::string(fileName_) + " cannot be used: " + problem + ".";
+    error_ = "The form file " + FileNameText(fileName_) + " cannot be used: " + problem + ".";
     return false;
   }
 
@@ -278,7 +279,7 @@ bool LoadFormDefinition(FormsRuntime& rt, std::string& error) {
   std::string contents;
   if (!ReadWholeFile(path, contents)) {
     rt.forms.definition = FormDefinition{};
-    error = "The form file " + path + " cannot be opened.";
+    error = "The form file " + FileNameText(path) + " cannot be opened.";
     return false;
   }
   // Parse into a fresh definition so a failed load leaves nothing half-filled.

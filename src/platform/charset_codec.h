@@ -66,6 +66,13 @@ class CellEncoder {
   Shift shift_ = Shift::Unknown;
 };
 
+// A file name as code page 850 text, for messages that name it. File names are the system's
+// bytes: UTF-8 on a current system, Latin-1 on an older one; each UTF-8 sequence is read
+// as UTF-8 and any other byte as Latin-1, so both come out right whatever the locale.
+inline std::string FileNameText(std::string_view systemBytes) {
+  return DecodeText(systemBytes, TerminalCharset::Latin1);
+}
+
 // The length of the complete, valid UTF-8 sequence of two or more bytes at the start of
 // bytes, with its character in cp; 0 when there is none.
 std::size_t CompleteUtf8Sequence(std::string_view bytes, char32_t& cp);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/charset_codec.h"
 #include "platform/clock.h"
 #include "platform/file_attributes.h"
 #include "platform/file_lock.h"
@@ -23,7 +24,7 @@ namespace {
 bool Fail(std::string* error, std::string_view path, std::string_view reason) {
   if (error != nullptr) {
     *error = "The file ";
-    error->append(path).append(" cannot be written: ").append(reason).append(".");
+    error->append(FileNameText(path)).append(" cannot be written: ").append(reason).append(".");
   }
   return false;
 }
@@ -51,7 +52,7 @@ bool FollowLinks(std::string path, std::string& target, std::string& reason) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
       if (errno == ENOENT && hop > 0) {
-        reason = "it is a symbolic link to " + path + ", which does not exist";
+        reason = "it is a symbolic link to " + FileNameText(path) + ", which does not exist";
         return false;
       }
       target = path;  // a missing file is created; other errors show when it is opened

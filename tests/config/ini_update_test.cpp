@@ -91,6 +91,16 @@ TEST_F(IniUpdate, WritesTheBatchInOneReplaceUnderTheLock) {
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
 }
 
+// Messages are code page 850 text; a file name is the system's bytes (UTF-8 here) and must
+// come out as the same letters, not as the UTF-8 bytes read as code page 850 ("Gesti\xC3\xB3").
+TEST_F(IniUpdate, MessageNamesTheFileInItsOwnLetters) {
+  std::string error;
+  const std::string missing = dir.Path() + "Gesti\xC3\xB3/Vorn.ini";  // "Gestió", no such folder
+  EXPECT_FALSE(UpdateIniFile(missing, Fixed(kEdits), &error));
+  EXPECT_NE(error.find(dir.Path() + "Gesti\xA2/Vorn.ini"), std::string::npos) << error;
+  EXPECT_EQ(error.find("\xC3"), std::string::npos) << error;
+}
+
 TEST_F(IniUpdate, NoEditsLeaveTheFileAlone) {
   struct stat before = StatOf(path);
   std::string error;

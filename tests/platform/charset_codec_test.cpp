@@ -126,6 +126,16 @@ TEST(CharsetCodecTest, DecodeByCharset) {
   EXPECT_EQ(DecodeByte(0x41, kLatin9), U'A');
 }
 
+TEST(CharsetCodecTest, FileNamesAsCodePage850) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/anna/Gesti\xC3\xB3/", "/home/anna/Gesti\xA2/"},  // UTF-8 file system
+      {"/srv/Gesti\xF3/", "/srv/Gesti\xA2/"},                  // Latin-1 name
+      {"/srv/Comptabilitat/Vorn.ini", "/srv/Comptabilitat/Vorn.ini"},
+      {"/srv/\xE6\x97\xA5/", "/srv/?/"},  // no code page 850 letter
+  };
+  for (const auto& [system, cp850] : cases) EXPECT_EQ(FileNameText(system), cp850) << system;
+}
+
 TEST(CharsetCodecTest, CellsDrawLinesWithTheDecSetAndShiftBack) {
   struct Case {
     TerminalCharset charset;
