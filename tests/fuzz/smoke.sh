@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one fuzz target over its seed corpus, then on new inputs for a few seconds. New
+# inputs go to a scratch folder, never into the committed corpus. Usage:
+#   smoke.sh TARGET CORPUS_DIR SECONDS
+set -euo pipefail
+target=$1
+corpus=$2
+seconds=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zt-fuzz-smoke-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/new" "$scratch/findings"
+# -timeout: a hang is a finding too; -rss_limit_mb keeps a runaway input from taking the
+# machine.
+"$target" "$scratch/new" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$scratch/findings/" 2>"$scratch/log" || {
+  status=$?
+  tail -n 60 "$scratch/log"
+  for finding in "$scratch"/findings/*; do
+    [ -e "$finding" ] || continue
+    echo "input that failed ($finding), hex:"
+    od -An -tx1 -v "$finding" | head -n 20
+  done
+  exit "$status"
+}
+grep -E 'stat::number_of_executed_units|INITED|DONE' "$scratch/log" || true
