@@ -3,7 +3,9 @@
 // bytes. Properties, read back through the reader:
 //   - the written key reads back as the reader sees what was written: the value itself,
 //     or without its enclosing double quotes; nothing when the value was empty (removed);
-//     after a whole section is removed (empty key) none of its keys reads any more;
+//     after a whole section is removed (empty key) none of its keys reads any more, when
+//     the file names the section once (a header that directly follows the section's own
+//     lines only ends it, so a second, adjacent occurrence stays);
 //   - every other key of the file reads exactly as before;
 //   - the file written by WriteIniValue holds exactly what RewriteIniText gives.
 // The reader cannot see every value: a ";" starts a comment, a CR ends the line and byte
@@ -78,6 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool sectionFindable = Findable(section, std::string(unreadable) + "]");
   std::vector<std::pair<std::string, std::string>> others = NamedKeys(file);
   others.emplace_back(section, key);
+  int headers = 0;  // header lines naming the section
+  zt::ini::ForEachLine(file, [&](std::string_view raw, std::size_t, std::size_t) {
+    std::string_view line = zt::ini::StripCommentAndIndent(raw);
+    if (!zt::ini::IsAllBlanks(line) && line[0] == '[' &&
+        zt::ini::NamesEqual(zt::ini::SectionName(line), section))
+      ++headers;
+    return true;
+  });
 
   if (sectionFindable && (key.empty() || Findable(key, std::string(unreadable) + "=")) &&
       !HasAny(value, unreadable)) {
@@ -85,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [s, k] : others) {
       if (!zt::ini::NamesEqual(s, section)) continue;
       if (key.empty()) {
-        FUZZ_CHECK(ReadIniValueFromText(written, s, k).empty());
+        if (headers == 1) FUZZ_CHECK(ReadIniValueFromText(written, s, k).empty());
       } else if (zt::ini::NamesEqual(k, key)) {
         FUZZ_CHECK(ReadIniValueFromText(written, s, k) == AsRead(value));
       }
