@@ -64,8 +64,19 @@ void CheckHeldBack(const KeyDecoder& decoder, const std::string& fed) {
   const std::size_t pending = decoder.PendingBytes();
   FUZZ_CHECK(pending <= fed.size());
   if (pending <= kLongestSequence) return;
-  const std::string_view tail = std::string_view(fed).substr(fed.size() - pending);
-  FUZZ_CHECK(tail.rfind("\x1b[200~", 0) == 0 || tail.rfind("\x1b\x1b[200~", 0) == 0);
+  // Only an unfinished paste is longer: CSI 200 ~ (any further parameters are ignored), or
+  // ESC CSI 200 ~.
+  std::string_view tail = std::string_view(fed).substr(fed.size() - pending);
+  if (tail.rfind("\x1b\x1b", 0) == 0) tail.remove_prefix(1);
+  FUZZ_CHECK(tail.rfind("\x1b[", 0) == 0);
+  tail.remove_prefix(2);
+  int number = 0;
+  while (!tail.empty() && tail[0] >= '0' && tail[0] <= '9') {
+    number = std::min(number * 10 + (tail[0] - '0'), 100000);
+    tail.remove_prefix(1);
+  }
+  FUZZ_CHECK(number == 200 && !tail.empty() &&
+             (tail[0] == '~' || tail[0] == ';' || tail[0] == ':'));
 }
 
 std::vector<InputEvent> Whole(int escDelay, std::string_view bytes) {
