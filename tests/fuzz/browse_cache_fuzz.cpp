@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kRows = zt::BufferedConsole::kRows;
 constexpr int kColumns = zt::BufferedConsole::kColumns;
-using Grid = std::array<std::array<zt::Cell, kColumns>, kRows>;
+using zt::fuzz::Grid;
 
 const char* const kHeaders[] = {"", "_CODE__NAME",
                                 "_Codi___Nom de l'entrada, molt llarg per a cap finestra_"};
@@ -53,12 +53,7 @@ class WatchedConsole : public zt::MemoryConsole {
  public:
   using BufferedConsole::Cells;
   bool PollEvent(zt::InputEvent& event) override {
-    if (watching) {
-      for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= kColumns; ++column)
-          if (row < top || row > bottom || column < left || column > right)
-            FUZZ_CHECK(Cells()[row - 1][column - 1] == before[row - 1][column - 1]);
-    }
+    if (watching) FUZZ_CHECK(zt::fuzz::SameCells(Cells(), before, top, left, bottom, right, false));
     return MemoryConsole::PollEvent(event);
   }
   bool watching = false;

@@ -32,7 +32,7 @@ namespace {
 constexpr int kRows = zt::BufferedConsole::kRows;
 constexpr int kColumns = zt::BufferedConsole::kColumns;
 
-using Grid = std::array<std::array<zt::Cell, kColumns>, kRows>;
+using zt::fuzz::Grid;
 
 struct Snapshot {
   Grid cells;
@@ -67,13 +67,10 @@ void CloseOwnWindow(zt::Runtime& rt, const Snapshot& opened) {
   zt::CloseWindow(rt);
   const Snapshot after = Take(rt);
   const zt::WindowRect& w = opened.opening;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const bool inside = row >= w.top && row <= w.bottom && column >= w.left && column <= w.right;
-      FUZZ_CHECK(after.cells[row - 1][column - 1] ==
-                 (inside ? opened.cells[row - 1][column - 1] : before.cells[row - 1][column - 1]));
-    }
-  }
+  FUZZ_CHECK(
+      zt::fuzz::SameCells(after.cells, opened.cells, w.top, w.left, w.bottom, w.right, true));
+  FUZZ_CHECK(
+      zt::fuzz::SameCells(after.cells, before.cells, w.top, w.left, w.bottom, w.right, false));
   FUZZ_CHECK(after.cursorRow == opened.cursorRow && after.cursorColumn == opened.cursorColumn);
   FUZZ_CHECK(after.window == opened.window && after.depth == opened.depth);
 }
