@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Runs one fuzz target over its seed corpus, then on new inputs for a few seconds. New
-# inputs go to a scratch folder, never into the committed corpus. Usage:
-#   smoke.sh TARGET CORPUS_DIR SECONDS
+# Runs one fuzz target over its corpus folders (those that exist), then on new inputs for a
+# few seconds. New inputs go to a scratch folder, never into the committed corpus. Usage:
+#   smoke.sh TARGET SECONDS CORPUS_DIR...
 set -euo pipefail
 target=$1
-corpus=$2
-seconds=$3
+seconds=$2
+shift 2
+corpora=()
+for dir in "$@"; do
+  [ -d "$dir" ] && corpora+=("$dir")
+done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zt-fuzz-smoke-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/new" "$scratch/findings"
 # -timeout: a hang is a finding too; -rss_limit_mb keeps a runaway input from taking the
 # machine.
-"$target" "$scratch/new" "$corpus" -max_total_time="$seconds" -timeout=10 \
+"$target" "$scratch/new" "${corpora[@]}" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$scratch/findings/" 2>"$scratch/log" || {
   status=$?
   tail -n 60 "$scratch/log"
