@@ -114,7 +114,7 @@ int Clamp16(long value) {
 Span At(long row, long column, long length) {
   const int r = std::clamp(Clamp16(row), 1, kRows);
   const int c = std::clamp(Clamp16(column), 1, kColumns);
-  return {(r - 1) * kColumns + (c - 1), static_cast<int>(std::clamp<long>(length, 0, kCells))};
+  return {(r - 1) * kColumns + (c - 1), static_cast<int>(std::clamp<long>(length, 0, 1L << 20))};
 }
 
 // Everything DrawForm may write for a form, in drawing order (the labels first, then the

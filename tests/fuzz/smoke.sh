@@ -10,8 +10,12 @@ corpora=()
 for dir in "$@"; do
   [ -d "$dir" ] && corpora+=("$dir")
 done
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zt-fuzz-smoke-XXXXXX")
+# In memory when there is room for it: the targets write files on every run.
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$base/zt-fuzz-smoke-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+export ZT_FUZZ_SCRATCH=$scratch
 mkdir -p "$scratch/new" "$scratch/findings"
 # -timeout: a hang is a finding too; -rss_limit_mb keeps a runaway input from taking the
 # machine.

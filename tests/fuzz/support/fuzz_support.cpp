@@ -11,28 +11,7 @@
 
 namespace zt::fuzz {
 
-void Fail(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "\nproperty broken: %s (%s:%d)\n", condition, file, line);
-  std::abort();
-}
-
 namespace {
-
-std::string MakeScratchDir() {
-  std::string base = "/dev/shm";
-  struct stat info {};
-  if (::stat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      ::access(base.c_str(), W_OK) != 0) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-  }
-  std::string pattern = base + "/zt-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::abort();
-  }
-  return pattern + "/";
-}
 
 std::string& ScratchPath() {
   static std::string path;
@@ -42,6 +21,37 @@ std::string& ScratchPath() {
 void RemoveScratch() {
   std::error_code ignored;
   if (!ScratchPath().empty()) std::filesystem::remove_all(ScratchPath(), ignored);
+}
+
+}  // namespace
+
+void Fail(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "\nproperty broken: %s (%s:%d)\n", condition, file, line);
+  RemoveScratch();  // abort skips the exit handlers
+  std::abort();
+}
+
+namespace {
+
+bool Writable(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::access(folder.c_str(), W_OK) == 0;
+}
+
+// ZT_FUZZ_SCRATCH when the scripts set it (they remove it whatever happens to the run),
+// else /dev/shm, else TMPDIR.
+std::string MakeScratchDir() {
+  const char* given = std::getenv("ZT_FUZZ_SCRATCH");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (given != nullptr && *given != '\0') ? given : "/dev/shm";
+  if (!Writable(base)) base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  std::string pattern = base + "/zt-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return pattern + "/";
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace zt::fuzz {
 [[noreturn]] void Fail(const char* condition, const char* file, int line);
 
 // The per-process scratch folder, ending in "/": made with mkdtemp on first use, removed at
-// exit. On a memory file system when there is one, so writes and flushes cost no disk.
+// exit and on a broken property. Under ZT_FUZZ_SCRATCH when set, else on a memory file
+// system when there is one, so writes and flushes cost no disk.
 const std::string& ScratchDir();
 
 void WriteFile(const std::string& path, std::string_view data);
