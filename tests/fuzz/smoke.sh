@@ -23,10 +23,13 @@ mkdir -p "$scratch/new" "$scratch/findings"
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$scratch/findings/" 2>"$scratch/log" || {
   status=$?
   tail -n 60 "$scratch/log"
+  # Kept beside the test (CTest runs it in build/fuzz/tests/fuzz/) to replay and mend.
   for finding in "$scratch"/findings/*; do
     [ -e "$finding" ] || continue
-    echo "input that failed ($finding), hex:"
-    od -An -tx1 -v "$finding" | head -n 20
+    mkdir -p findings
+    cp "$finding" findings/
+    echo "input that failed: $PWD/findings/$(basename "$finding"); first bytes:"
+    od -An -tx1 -v "$finding" | head -n 8
   done
   exit "$status"
 }
