@@ -9,9 +9,7 @@ import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-KEYS = os.environ.get("ZT_KEYS_DIR", os.path.join(ROOT, "..", "..", "shared", "keys"))
-if not os.path.isdir(KEYS):
-    KEYS = "/work/shared/keys"
+KEYS = os.environ.get("ZT_KEYS_DIR", os.path.join(ROOT, "..", "shared", "keys"))
 
 
 def fdp_string(text: bytes) -> bytes:
@@ -65,6 +63,21 @@ def ini_seeds(out):
     for data in files:
         for s, k, v in calls:
             out.add("ini", fdp_string(s) + fdp_string(k) + fdp_string(v) + data)
+
+
+def save_seeds(out):
+    files = [read(p) for p in suite_files("Vorn.ini")] + [b"", b"[Iva0]\nNom=IVA\n\n[Ret1]\nLocals=19\n"]
+    values = [b"IVA", b"21.00", b"10.00", b"21.00", b"21.00", b"15.00", b"19.00", b"A",
+              b"IGIC", b"7.00", b"3.00", b"7.00", b"7.00", b"15.00", b"19.00", b"C"]
+    changed = [b"IVA  ", b"", b"  ", b"\"cometes\"", b"7.5", b"a;b", b"x=y", b"[nova]"] * 2
+    for data in files:
+        for vals in (values, changed):
+            seed = b"".join(fdp_string(v) for v in vals)
+            out.add("save", seed + data + tail(0, 5))
+    # Names of the input's own making: a section twice, an empty key (the whole section).
+    names = [(b"Iva0", b"Nom"), (b" iva0 ", b"NOM"), (b"Iva0", b""), (b"", b""), (b"Nova", b"Clau")] * 4
+    seed = b"".join(fdp_string(v) + fdp_string(s) + fdp_string(k) for v, (s, k) in zip(values, names))
+    out.add("save", seed + files[0] + tail(1, 2))
 
 
 def form_seeds(out):
@@ -204,6 +217,7 @@ def browse_seeds(out):
 def main():
     out = Out(sys.argv[1])
     ini_seeds(out)
+    save_seeds(out)
     form_seeds(out)
     translate_seeds(out)
     key_seeds(out)
