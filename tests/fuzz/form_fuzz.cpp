@@ -216,8 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(def.FormCount == 0 && def.forms.empty() && def.browses.empty());
     return 0;
   }
-  FUZZ_CHECK(def.FormCount >= 1 && def.forms.size() == static_cast<std::size_t>(def.FormCount) + 1);
+  FUZZ_CHECK(def.FormCount >= 0 && def.forms.size() == static_cast<std::size_t>(def.FormCount) + 1);
   FUZZ_CHECK(def.browses.size() == static_cast<std::size_t>(def.BrowseCount) + 1);
+  if (def.FormCount == 0) {
+    // The file ended before its first form: loaded as it is, with nothing to draw.
+    FUZZ_CHECK(def.BrowseCount == 0 && error.empty());
+    return 0;
+  }
   for (std::size_t n = 1; n < def.forms.size(); ++n) {
     const zt::Form& form = def.forms[n];
     FUZZ_CHECK(form.FieldCount >= 0 && form.FieldCount <= def.MaxFields);

@@ -8,7 +8,7 @@
 //     lines only ends it, so a second, adjacent occurrence stays);
 //   - every other key of the file reads exactly as before;
 //   - the file written by WriteIniValue holds exactly what RewriteIniText gives.
-// The reader cannot see every value: a ";" starts a comment, a CR ends the line and byte
+// The reader cannot see every value: a ";" starts a comment, a CR or an LF ends the line and byte
 // 26 ends the file, so the read-back property is checked only for values without them,
 // and for keys and sections that the reader can find again: no "=" in a key, no "]" in a
 // section, neither starting with "[" once indented, none of the three bytes above.
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string written = zt::RewriteIniText(file, section, key, value);
 
-  const std::string_view unreadable("\r;\x1a", 3);
+  const std::string_view unreadable("\r\n;\x1a", 4);
   const bool sectionFindable = Findable(section, std::string(unreadable) + "]");
   std::vector<std::pair<std::string, std::string>> others = NamedKeys(file);
   others.emplace_back(section, key);
