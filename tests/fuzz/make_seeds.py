@@ -9,7 +9,7 @@ import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-KEYS = os.environ.get("ZT_KEYS_DIR", os.path.join(ROOT, "..", "shared", "keys"))
+KEYS = os.path.join(ROOT, "tests", "platform", "key_tables")
 
 
 def fdp_string(text: bytes) -> bytes:

@@ -245,28 +245,13 @@ std::optional<std::vector<InputEvent>> Expected(const std::string& name, const s
   return std::vector<InputEvent>{CharacterKey(cp, mods)};
 }
 
+// The recorded tables are part of the tree: a missing folder is a broken checkout, never a
+// reason to skip.
 std::filesystem::path TablesFolder() {
   const char* source = std::getenv("ZT_SOURCE_DIR");
-  if (source == nullptr) return {};
-  return std::filesystem::path(source) / ".." / "shared" / "keys";
+  return std::filesystem::path(source != nullptr ? source : ".") / "tests" / "platform" /
+         "key_tables";
 }
-
-// The tables sit beside a checkout, not in it. Where they must be there (in CI, or with
-// ZT_REQUIRE_KEY_TABLES set, as .ci/run does), their absence fails instead of skipping.
-bool TablesRequired() {
-  for (const char* name : {"CI", "ZT_REQUIRE_KEY_TABLES"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0 &&
-        std::strcmp(value, "false") != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-constexpr const char* kMissingTables =
-    "recorded key tables not found (ZT_SOURCE_DIR/../shared/keys); the hand-written decoder "
-    "tables still run";
 
 // One row of a recorded table: the key's name, the second column, and the bytes that
 // arrived (rows where nothing arrived are left out).
@@ -293,11 +278,8 @@ std::vector<TableRow> TableRows(const std::filesystem::path& file) {
 }
 
 TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
-  std::filesystem::path folder = TablesFolder();
-  if (folder.empty() || !std::filesystem::is_directory(folder)) {
-    if (TablesRequired()) FAIL() << kMissingTables;
-    GTEST_SKIP() << kMissingTables;
-  }
+  const std::filesystem::path folder = TablesFolder();
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no recorded key tables in " << folder;
   int rows = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".tsv") continue;
@@ -318,11 +300,8 @@ TEST(KeyTablesTest, RecordedTerminalBytesDecodeToTheNamedKeys) {
 // eight-bit forms of Alt+X, Alt+C, Alt+E and Alt+F are read as those keys; every other row
 // of the tables decodes as without the setting, the suite's accented letters included.
 TEST(KeyTablesTest, EightBitAltLettersWithTheRecordedTables) {
-  std::filesystem::path folder = TablesFolder();
-  if (folder.empty() || !std::filesystem::is_directory(folder)) {
-    if (TablesRequired()) FAIL() << kMissingTables;
-    GTEST_SKIP() << kMissingTables;
-  }
+  const std::filesystem::path folder = TablesFolder();
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no recorded key tables in " << folder;
   const std::map<std::string, InputEvent> altLetters = {
       {"Alt+x", Key(keys::kAltX, A)},
       {"Alt+c", Key(keys::kAltC, A)},
