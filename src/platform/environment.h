@@ -20,8 +20,7 @@ class ProcessEnvironment : public Environment {
 class MapEnvironment : public Environment {
  public:
   MapEnvironment() = default;
-  explicit MapEnvironment(std::map<std::string, std::string> values)
-      : values_(std::move(values)) {}
+  explicit MapEnvironment(std::map<std::string, std::string> values) : values_(std::move(values)) {}
   std::string Get(const std::string& name) const override;
   void Set(const std::string& name, const std::string& value) { values_[name] = value; }
   void Unset(const std::string& name) { values_.erase(name); }
