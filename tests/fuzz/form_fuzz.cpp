@@ -4,7 +4,7 @@
 //   - a loaded definition written back in the file's syntax loads again as the same
 //     definition (numbers as decimals, texts quoted unless they hold a quote, in which
 //     case they were read unquoted and are written so, after a tab if they start with a
-//     blank or a quote);
+//     blank, a quote or an apostrophe);
 //   - DrawForm of a loaded form writes only where the title, the two heading rows, the
 //     labels and the values go (positions clamped to the 80 x 25 screen, long texts running
 //     on to the following rows), and a label that nothing drawn later covers stands at its
@@ -32,9 +32,10 @@ constexpr int kCells = kRows * kColumns;
 
 std::string Text(const std::string& text) {
   if (text.find('"') == std::string::npos) return "\"" + text + "\"";
-  // It was read unquoted, so it can be written so; a leading blank or quote came after a
-  // tab, which unquoted texts drop (a blank or quote first would read differently).
-  return text[0] == '"' || text[0] == ' ' ? "\t" + text : text;
+  // It was read unquoted, so it can be written so; a leading blank, quote or apostrophe came
+  // after a tab, which unquoted texts drop (a blank or quote first would read differently,
+  // and an apostrophe first makes the form's line a comment).
+  return text[0] == '"' || text[0] == ' ' || text[0] == '\'' ? "\t" + text : text;
 }
 
 std::string Serialise(const zt::FormDefinition& def) {
