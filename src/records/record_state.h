@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 
 namespace zt {
 

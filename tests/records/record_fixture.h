@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 #include "records/record_file.h"
 #include "support/record_layout.h"
 #include "support/test_runtime.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The record manager: keyed record files behind one entry point, BTRCALL, with the
 // operation codes, status codes, buffer conventions and Stat layout the record layer
-// expects. RecordEngine is the interface (one caller's connection); MemoryRecordEngine
-// keeps the files in memory in a MemoryRecordStore that several connections may share, so
-// that a second connection can play another program holding locks.
+// expects. RecordEngine is the interface (one caller's connection); its engines are
+// MemoryRecordEngine (memory_record_engine.h, files kept in memory, for tests) and
+// FileRecordEngine (file_record_engine.h, files on disk shared by programs).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -111,44 +111,5 @@ struct RecordFileLayout {
   std::string collatingName;                  // 8 bytes at most
   std::array<std::uint8_t, 256> collating{};  // used by kSegAlternateCollating segments
 };
-
-// The files of the in-memory record manager, shared by its connections.
-class MemoryRecordStore {
- public:
-  MemoryRecordStore();
-  ~MemoryRecordStore();
-  MemoryRecordStore(const MemoryRecordStore&) = delete;
-  MemoryRecordStore& operator=(const MemoryRecordStore&) = delete;
-
-  // Creates (or replaces) an empty file. Status as BTRCALL's.
-  std::int16_t CreateFile(std::string_view name, const RecordFileLayout& layout);
-  bool HasFile(std::string_view name) const;
-  std::size_t RecordCount(std::string_view name) const;
-
-  struct State;  // files, open instances, locks, transactions
-  State& state() { return *state_; }
-
- private:
-  std::unique_ptr<State> state_;
-};
-
-class MemoryRecordEngine : public RecordEngine {
- public:
-  // clientId tells the holders of locks apart: two connections with different ids act as
-  // two programs.
-  MemoryRecordEngine(std::shared_ptr<MemoryRecordStore> store, int clientId);
-  std::int16_t BTRCALL(std::int16_t operation, std::uint8_t* positionBlock,
-                       std::uint8_t* dataBuffer, std::uint32_t& dataLength, std::uint8_t* keyBuffer,
-                       std::uint8_t keyLength, std::int8_t keyNumber) override;
-  int ClientId() const { return clientId_; }
-  const std::shared_ptr<MemoryRecordStore>& Store() const { return store_; }
-
- private:
-  std::shared_ptr<MemoryRecordStore> store_;
-  int clientId_;
-};
-
-// A connection on a store of its own, for a program that uses no shared store.
-std::shared_ptr<RecordEngine> MakeMemoryRecordEngine();
 
 }  // namespace zt

@@ -1,4 +1,4 @@
-#include "platform/record_engine_layout.h"
+#include "engine/record_file_layout.h"
 
 #include <algorithm>
 
@@ -84,17 +84,15 @@ std::int16_t CheckLayout(const RecordFileLayout& layout) {
   return btr::kOk;
 }
 
-std::string StatBytes(const FileData& data) {
-  const RecordFileLayout& layout = data.layout;
+std::string StatBytes(const RecordFileLayout& layout, std::uint32_t recordCount) {
   std::size_t segments = 0;
   for (const auto& key : layout.keys) segments += key.size();
   std::string out(kSpecOffset + kSpecSize * segments, '\0');
   Put16(out, 0, layout.recordLength);
   Put16(out, 2, layout.pageSize);
   Put16(out, 4, static_cast<std::uint32_t>(layout.keys.size()));
-  const auto count = static_cast<std::uint32_t>(data.records.size());
-  Put16(out, 6, count & 0xFFFF);
-  Put16(out, 8, count >> 16);
+  Put16(out, 6, recordCount & 0xFFFF);
+  Put16(out, 8, recordCount >> 16);
   std::size_t at = kSpecOffset;
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     for (std::size_t s = 0; s < layout.keys[k].size(); ++s) {

@@ -1,6 +1,4 @@
 // The in-memory record manager through its single entry point.
-#include "platform/record_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory_record_engine.h"
 #include "support/record_layout.h"
 
 namespace zt {

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the in-memory record manager: files, open instances, locks and transactions.
-// Only record_engine*.cpp include this.
+// Only memory_record_engine.cpp includes this.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 
 namespace zt {
 

@@ -1,11 +1,12 @@
 // The in-memory record manager: one BTRCALL entry point over files kept in a shared store.
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "platform/record_engine_layout.h"
+#include "engine/memory_record_state.h"
+#include "engine/record_file_layout.h"
 
 namespace zt {
 
@@ -298,7 +299,8 @@ class Call {
   }
 
   std::int16_t Stat() {
-    const std::string stat = recengine::StatBytes(Data());
+    const std::string stat =
+        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size()));
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
     std::memcpy(data_, stat.data(), n);
     dataLength_ = n;
