@@ -70,7 +70,12 @@ class Call {
     if (!FindOpen()) return btr::kFileNotOpen;
     if (base == btr::kClose) return Close();
     if (base == btr::kStat) return Stat();
-    if (HeldByOther()) return btr::kFileInUse;
+    // Another program's transaction keeps changes and locks off the file; reading without
+    // locks goes on, and sees the file as it was before the transaction.
+    const bool writes = base == btr::kInsert || base == btr::kUpdate || base == btr::kDelete;
+    if ((writes || (lock_ != LockKind::None && base != btr::kUnlock)) && HeldByOther())
+      return btr::kFileInUse;
+    if (writes && open_->readOnly) return btr::kAccessDenied;
     switch (base) {
       case btr::kInsert:
         return Insert();
@@ -111,7 +116,14 @@ class Call {
   OpenFile* open_ = nullptr;
 
   const RecordFileLayout& Layout() const { return open_->file->data.layout; }
-  FileData& Data() { return open_->file->data; }
+  // The file as this client sees it: while another client's transaction has changed it,
+  // its contents from before the transaction.
+  FileData& Data() {
+    File& f = *open_->file;
+    if (f.transactionOwner != 0 && f.transactionOwner != client_)
+      return s_.transactions.at(f.transactionOwner).snapshots.at(&f);
+    return f.data;
+  }
 
   std::string NameFromKey() const {
     std::size_t n = 0;
@@ -379,10 +391,8 @@ class Call {
     auto f = s_.files.find(name);
     if (f == s_.files.end()) return btr::kFileNotFound;
     File& file = *f->second;
-    const bool exclusive = keyNumber_ == -4;
-    if ((file.exclusiveOwner != 0 && file.exclusiveOwner != client_) ||
-        (file.transactionOwner != 0 && file.transactionOwner != client_))
-      return btr::kFileInUse;
+    const bool exclusive = keyNumber_ == btr::kOpenExclusive;
+    if (file.exclusiveOwner != 0 && file.exclusiveOwner != client_) return btr::kFileInUse;
     if (exclusive)
       for (const auto& [id, o] : s_.opens)
         if (o.file == f->second && o.client != client_) return btr::kFileInUse;
@@ -392,6 +402,7 @@ class Call {
     o.file = f->second;
     o.client = client_;
     o.exclusive = exclusive;
+    o.readOnly = keyNumber_ == btr::kOpenReadOnly;
     s_.opens.emplace(id, std::move(o));
     if (exclusive) file.exclusiveOwner = client_;
     std::memset(pb_, 0, btr::kPositionBlockSize);
@@ -419,7 +430,7 @@ class Call {
       return st;
     const std::string name = NameFromKey();
     if (name.empty()) return btr::kFileNotFound;
-    if (keyNumber_ == -1 && s_.files.count(name)) return btr::kFileExists;
+    if (keyNumber_ == btr::kCreateNoReplace && s_.files.count(name)) return btr::kFileExists;
     for (const auto& [id, o] : s_.opens)
       if (o.name == name) return btr::kFileInUse;
     auto file = std::make_shared<File>();
@@ -500,10 +511,6 @@ std::int16_t MemoryRecordEngine::BTRCALL(std::int16_t operation, std::uint8_t* p
   Call call(store_->state(), clientId_, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength,
             keyNumber);
   return call.Run(operation);
-}
-
-std::shared_ptr<RecordEngine> MakeMemoryRecordEngine() {
-  return std::make_shared<MemoryRecordEngine>(std::make_shared<MemoryRecordStore>(), 1);
 }
 
 }  // namespace zt

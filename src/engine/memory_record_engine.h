@@ -45,7 +45,4 @@ class MemoryRecordEngine : public RecordEngine {
   int clientId_;
 };
 
-// A connection on a store of its own, for a program that uses no shared store.
-std::shared_ptr<RecordEngine> MakeMemoryRecordEngine();
-
 }  // namespace zt

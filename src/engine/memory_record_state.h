@@ -44,6 +44,7 @@ struct OpenFile {
   std::shared_ptr<File> file;
   int client = 0;
   bool exclusive = false;
+  bool readOnly = false;
   // Currency: the record last reached and where it sits in the index of keyNumber. The
   // entry survives the record's deletion so that Next/Previous still work from there.
   bool hasCurrent = false;
