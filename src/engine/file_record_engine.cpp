@@ -50,6 +50,10 @@ struct SharedFile {
   int exclusiveOpens = 0;
   std::map<std::uint32_t, RecordLock> recordLocks;  // position -> the open holding it
   bool inTransaction = false;                       // this program's transaction changed it
+  // Room reused by every call, so that walking a file allocates nothing.
+  RecordDatabase::Found found;
+  std::string wanted;
+  std::string scratch;
 };
 
 struct OpenFile {
@@ -223,8 +227,8 @@ class Call {
     return key >= 0 && static_cast<std::size_t>(key) < Layout().keys.size();
   }
 
-  std::string SortKeyOf(std::size_t key, std::string_view record) {
-    return recengine::SortKey(Layout(), key, recengine::RawKey(Layout(), key, record));
+  void SortKeyOf(std::size_t key, std::string_view record, std::string& out) {
+    recengine::RecordSortKey(Layout(), key, record, out);
   }
 
   // Record locks ---------------------------------------------------------------------
@@ -345,8 +349,7 @@ class Call {
     open_->position = position;
     open_->keyNumber = keyNumber;
     open_->sortKey.clear();
-    if (ValidKey(keyNumber))
-      open_->sortKey = SortKeyOf(static_cast<std::size_t>(keyNumber), record);
+    if (ValidKey(keyNumber)) SortKeyOf(static_cast<std::size_t>(keyNumber), record, open_->sortKey);
   }
 
   std::int16_t Deliver(const RecordDatabase::Found& found, std::int16_t keyNumber, bool withKey) {
@@ -366,8 +369,10 @@ class Call {
   std::int16_t Get(std::int16_t op) {
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
     const auto k = static_cast<std::size_t>(keyNumber_);
-    std::string wanted;
+    std::string& wanted = File().wanted;
+    wanted.clear();
     std::uint32_t position = 0;
+    RecordDatabase::Found& found = File().found;
     if (op == btr::kGetEqual || (op >= btr::kGetGreater && op <= btr::kGetLessOrEqual)) {
       std::string raw(reinterpret_cast<const char*>(key_), recengine::KeyLength(Layout(), k));
       wanted = recengine::SortKey(Layout(), k, raw);
@@ -376,16 +381,17 @@ class Call {
       wanted = open_->sortKey;
       position = open_->position;
       if (open_->keyNumber != keyNumber_) {
-        RecordDatabase::Found here;
-        if (File().db.ReadByPosition(btr::kGetDirect, position, here) != btr::kOk)
+        if (File().db.ReadByPosition(btr::kGetDirect, position, found) != btr::kOk)
           return btr::kInvalidPositioning;
-        wanted = SortKeyOf(k, here.record);
+        SortKeyOf(k, found.record, wanted);
       }
     }
-    RecordDatabase::Found found;
     const std::int16_t st = File().db.ReadByKey(op, k, wanted, position, found);
-    if (op == btr::kGetEqual && st == btr::kOk && SortKeyOf(k, found.record) != wanted)
-      return btr::kKeyNotFound;
+    if (op == btr::kGetEqual && st == btr::kOk) {
+      std::string& got = File().scratch;
+      SortKeyOf(k, found.record, got);
+      if (got != wanted) return btr::kKeyNotFound;
+    }
     if (op == btr::kGetEqual && st == btr::kEndOfFile) return btr::kKeyNotFound;
     if (st != btr::kOk) return st;
     return Deliver(found, keyNumber_, true);
@@ -394,7 +400,7 @@ class Call {
   std::int16_t Step(std::int16_t op) {
     if ((op == btr::kStepNext || op == btr::kStepPrevious) && !open_->hasCurrent)
       return btr::kInvalidPositioning;
-    RecordDatabase::Found found;
+    RecordDatabase::Found& found = File().found;
     const std::int16_t st = File().db.ReadByPosition(op, open_->position, found);
     if (st != btr::kOk) return st;
     return Deliver(found, open_->keyNumber, false);
@@ -402,8 +408,7 @@ class Call {
 
   std::int16_t GetPosition() {
     if (!open_->hasCurrent) return btr::kInvalidPositioning;
-    RecordDatabase::Found found;
-    if (File().db.ReadByPosition(btr::kGetDirect, open_->position, found) != btr::kOk)
+    if (File().db.ReadByPosition(btr::kGetDirect, open_->position, File().found) != btr::kOk)
       return btr::kInvalidPositioning;
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
     Put32(data_, open_->position);
@@ -414,7 +419,7 @@ class Call {
   std::int16_t GetDirect() {
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
-    RecordDatabase::Found found;
+    RecordDatabase::Found& found = File().found;
     const std::int16_t st = File().db.ReadByPosition(btr::kGetDirect, Get32(data_), found);
     if (st != btr::kOk) return st;
     return Deliver(found, keyNumber_, true);
@@ -581,46 +586,8 @@ class Call {
     RecordFileLayout layout;
     if (const std::int16_t st = recengine::ParseLayout(data_, dataLength_, layout); st != 0)
       return st;
-    const std::string path = NameFromKey();
-    if (path.empty()) return btr::kFileNotFound;
-    const bool exists = ::access(path.c_str(), F_OK) == 0;
-    if (exists && keyNumber_ == btr::kCreateNoReplace) return btr::kFileExists;
-    // Nobody may have the file open while it is replaced; holding the open byte keeps
-    // every program off until the new file is in place.
-    RecordLockFile locks;
-    if (!locks.Open(RecordLockFile::PathFor(path))) return StatusOfErrno(errno);
-    if (!locks.Writable()) return btr::kAccessDenied;
-    switch (locks.Lock(RecordLockFile::kOpenByte, true)) {
-      case RecordLockFile::Result::Taken:
-        break;
-      case RecordLockFile::Result::HeldByOther:
-        return btr::kFileInUse;
-      case RecordLockFile::Result::Failed:
-        return btr::kIoError;
-    }
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    RemoveDatabaseFiles(temporary);  // a leftover of a create that was killed
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return StatusOfErrno(errno);
-    ::close(fd);
-    std::int16_t st = RecordDatabase::Create(temporary, layout);
-    if (st == btr::kOk) {
-      if (keyNumber_ == btr::kCreateNoReplace) {
-        // Never over a file made meanwhile by another program.
-        if (::link(temporary.c_str(), path.c_str()) != 0)
-          st = errno == EEXIST ? btr::kFileExists : StatusOfErrno(errno);
-      } else {
-        // The old file's log must not be applied to the new file.
-        ::unlink((path + "-wal").c_str());
-        ::unlink((path + "-shm").c_str());
-        if (::rename(temporary.c_str(), path.c_str()) != 0) st = StatusOfErrno(errno);
-      }
-    }
-    RemoveDatabaseFiles(temporary);
-    if (st == btr::kOk && !SyncFolderOf(path)) st = btr::kIoError;
-    // Opened once, so that its log files are there for programs that may only read it.
-    if (st == btr::kOk) st = RecordDatabase().Open(path);
-    return st;
+    std::uint32_t failed = 0;
+    return CreateRecordFile(NameFromKey(), layout, keyNumber_ != btr::kCreateNoReplace, {}, failed);
   }
 };
 
@@ -640,6 +607,53 @@ std::int16_t FileRecordEngine::BTRCALL(std::int16_t operation, std::uint8_t* pos
                                        std::int8_t keyNumber) {
   Call call(*state_, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber);
   return call.Run(operation);
+}
+
+std::int16_t CreateRecordFile(const std::string& path, const RecordFileLayout& layout, bool replace,
+                              const RecordFeed& feed, std::uint32_t& failedRecord) {
+  failedRecord = 0;
+  if (const std::int16_t st = recengine::CheckLayout(layout); st != btr::kOk) return st;
+  if (path.empty()) return btr::kFileNotFound;
+  if (!replace && ::access(path.c_str(), F_OK) == 0) return btr::kFileExists;
+  // Nobody may have the file open while it is replaced; holding the open byte keeps every
+  // program off until the new file is in place.
+  RecordLockFile locks;
+  if (!locks.Open(RecordLockFile::PathFor(path))) return StatusOfErrno(errno);
+  if (!locks.Writable()) return btr::kAccessDenied;
+  switch (locks.Lock(RecordLockFile::kOpenByte, true)) {
+    case RecordLockFile::Result::Taken:
+      break;
+    case RecordLockFile::Result::HeldByOther:
+      return btr::kFileInUse;
+    case RecordLockFile::Result::Failed:
+      return btr::kIoError;
+  }
+  const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+  RemoveDatabaseFiles(temporary);  // a leftover of a create that was killed
+  const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return StatusOfErrno(errno);
+  ::close(fd);
+  std::int16_t st = RecordDatabase::Create(temporary, layout, feed, failedRecord);
+  if (st == btr::kOk) {
+    if (!replace) {
+      // Never over a file made meanwhile by another program.
+      if (::link(temporary.c_str(), path.c_str()) != 0)
+        st = errno == EEXIST ? btr::kFileExists : StatusOfErrno(errno);
+    } else {
+      // The old file's log must not be applied to the new file.
+      ::unlink((path + "-wal").c_str());
+      ::unlink((path + "-shm").c_str());
+      if (::rename(temporary.c_str(), path.c_str()) != 0) st = StatusOfErrno(errno);
+    }
+  }
+  RemoveDatabaseFiles(temporary);
+  // A lock file made for a file that did not come about goes too (still locked by us, so
+  // no program is using it).
+  if (st != btr::kOk && locks.Made()) ::unlink(RecordLockFile::PathFor(path).c_str());
+  if (st == btr::kOk && !SyncFolderOf(path)) st = btr::kIoError;
+  // Opened once, so that its log files are there for programs that may only read it.
+  if (st == btr::kOk) st = RecordDatabase().Open(path);
+  return st;
 }
 
 std::shared_ptr<RecordEngine> MakeFileRecordEngine() {

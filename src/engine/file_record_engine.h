@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/record_database.h"
 #include "engine/record_engine.h"
 
 namespace zt {
@@ -44,6 +45,16 @@ class FileRecordEngine : public RecordEngine {
 };
 
 std::shared_ptr<RecordEngine> MakeFileRecordEngine();
+
+// Makes a record file (Create does this with no records): written beside its name and moved
+// into place complete, so no program ever sees it half made. replace: over an existing file
+// (85 while a program has it open), else 59 when there is one. feed, when given, supplies
+// the records, which are all in the file or none: btr::kOk with the next record,
+// btr::kEndOfFile at the end, another status to give up with. failedRecord: the number
+// (from 1, in the order fed) of the record a failure is about (28 a wrong length, 5 a key
+// already taken by an earlier record), else 0.
+std::int16_t CreateRecordFile(const std::string& path, const RecordFileLayout& layout, bool replace,
+                              const RecordFeed& feed, std::uint32_t& failedRecord);
 
 // Checks a record file through and through (see RecordDatabase::Check). Status 0 when it
 // is sound; otherwise the problems found, one a line.

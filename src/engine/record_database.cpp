@@ -1,7 +1,9 @@
 #include "engine/record_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <limits>
@@ -66,26 +68,51 @@ int RegisterKeyFunction(sqlite3* db, const RecordFileLayout* layout) {
       const_cast<RecordFileLayout*>(layout), RecordKeyFunction, nullptr, nullptr, nullptr);
 }
 
-std::string Schema(const RecordFileLayout& layout) {
+std::string Tables(const RecordFileLayout& layout) {
   std::string sql =
       "CREATE TABLE file(id INTEGER PRIMARY KEY CHECK (id = 1), layout BLOB NOT NULL, "
       "records INTEGER NOT NULL);"
       "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
   for (std::size_t k = 0; k < layout.keys.size(); ++k)
     sql += ", " + KeyColumn(k) + " BLOB AS (record_key(" + std::to_string(k) + ", data)) VIRTUAL";
-  sql += ");";
+  return sql + ");";
+}
+
+std::string Indexes(const RecordFileLayout& layout) {
+  std::string sql;
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     const std::string column = KeyColumn(k);
     sql += recengine::AllowsDuplicates(layout, k) ? "CREATE INDEX " : "CREATE UNIQUE INDEX ";
     sql += column + "_index ON records(" + column + ");";
   }
-  // The count Stat reports, kept by the same statement that adds or removes a record.
-  sql +=
-      "CREATE TRIGGER record_added AFTER INSERT ON records BEGIN "
-      "UPDATE file SET records = records + 1; END;"
-      "CREATE TRIGGER record_removed AFTER DELETE ON records BEGIN "
-      "UPDATE file SET records = records - 1; END;";
   return sql;
+}
+
+// The count Stat reports, kept by the same statement that adds or removes a record.
+const char* const kCountTriggers =
+    "CREATE TRIGGER record_added AFTER INSERT ON records BEGIN "
+    "UPDATE file SET records = records + 1; END;"
+    "CREATE TRIGGER record_removed AFTER DELETE ON records BEGIN "
+    "UPDATE file SET records = records - 1; END;";
+
+// The first record (by position) whose unique key an earlier record holds; 0 when none.
+std::uint32_t FirstDuplicate(sqlite3* db, const RecordFileLayout& layout) {
+  std::uint32_t first = 0;
+  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+    if (recengine::AllowsDuplicates(layout, k)) continue;
+    const std::string column = KeyColumn(k);
+    SqliteStatement query;
+    if (query.Prepare(db, "SELECT min(pos) FROM (SELECT pos, " + column + " AS here, lag(" +
+                              column + ") OVER (ORDER BY " + column +
+                              ", pos) AS before FROM records) WHERE here = before") != SQLITE_OK)
+      continue;
+    if (query.Step() == SQLITE_ROW) {
+      const auto position = static_cast<std::uint32_t>(query.Integer(0));
+      if (position != 0 && (first == 0 || position < first)) first = position;
+    }
+    query.Reset();
+  }
+  return first;
 }
 
 std::string KeyQuery(std::int16_t op, std::size_t key) {
@@ -119,6 +146,11 @@ std::string KeyQuery(std::int16_t op, std::size_t key) {
   }
 }
 
+// The operations of the key queries, in the order of their slots.
+constexpr std::int16_t kKeyQueryOps[kKeyQueries] = {
+    btr::kGetNext,        btr::kGetPrevious, btr::kGetGreater, btr::kGetLess,
+    btr::kGetLessOrEqual, btr::kGetFirst,    btr::kGetLast,    btr::kGetGreaterOrEqual};
+
 std::size_t KeyQueryIndex(std::int16_t op) {
   switch (op) {
     case btr::kGetNext:
@@ -148,33 +180,69 @@ RecordDatabase::~RecordDatabase() {
   db_.Close();
 }
 
-std::int16_t RecordDatabase::Create(const std::string& path, const RecordFileLayout& layout) {
+std::int16_t RecordDatabase::Create(const std::string& path, const RecordFileLayout& layout,
+                                    const RecordFeed& feed, std::uint32_t& failedRecord) {
+  failedRecord = 0;
   SqliteConnection db;
   int result = db.Open(path, true, false);
   if (result != SQLITE_OK) return StatusOfSqlite(result);
   result = RegisterKeyFunction(db.Handle(), &layout);
-  if (result == SQLITE_OK)
-    result = db.Execute("PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;");
-  if (result != SQLITE_OK) return StatusOfSqlite(result);
-  const std::string sql = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
-                          "; PRAGMA synchronous = FULL; BEGIN;" + Schema(layout);
-  result = db.Execute(sql.c_str());
+  // No program sees the file before it is complete and flushed, and a failure throws it
+  // away: no journal, no flush until the end. The indexes are made after the records, in
+  // one sorted pass each.
+  const std::string start =
+      "PRAGMA page_size = 4096; PRAGMA journal_mode = OFF;"
+      "PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;"
+      "PRAGMA application_id = " +
+      std::to_string(kApplicationId) + "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
+      "; BEGIN;" + Tables(layout);
+  if (result == SQLITE_OK) result = db.Execute(start.c_str());
   SqliteStatement insert;
   if (result == SQLITE_OK)
     result = insert.Prepare(db.Handle(), "INSERT INTO file(id, layout, records) VALUES (1, ?1, 0)");
+  const std::string stat = recengine::StatBytes(layout, 0);
   if (result == SQLITE_OK) {
-    const std::string stat = recengine::StatBytes(layout, 0);
     insert.Bind(1, stat);
-    result = insert.Step();
+    result = insert.Step() == SQLITE_DONE ? SQLITE_OK : db.LastResult();
     insert.Reset();
-    if (result == SQLITE_DONE) result = db.Execute("COMMIT");
   }
-  if (result != SQLITE_OK) {
-    db.Execute("ROLLBACK");
-    return StatusOfSqlite(result);
+  if (result != SQLITE_OK) return StatusOfSqlite(result);
+  std::uint32_t count = 0;
+  if (feed) {
+    if ((result = insert.Prepare(db.Handle(), "INSERT INTO records(data) VALUES (?1)")) !=
+        SQLITE_OK)
+      return StatusOfSqlite(result);
+    std::string record;
+    for (;;) {
+      const std::int16_t st = feed(record);
+      if (st == btr::kEndOfFile) break;
+      if (st != btr::kOk) return st;
+      failedRecord = ++count;
+      if (record.size() != layout.recordLength) return btr::kInvalidRecordLength;
+      insert.Bind(1, record);
+      result = insert.Step();
+      insert.Reset();
+      if (result != SQLITE_DONE) return db.LastStatus();
+    }
+    failedRecord = 0;
   }
-  return btr::kOk;
+  const std::string end = Indexes(layout);
+  if ((result = db.Execute(end.c_str())) != SQLITE_OK) {
+    if ((result & 0xFF) != SQLITE_CONSTRAINT) return StatusOfSqlite(result);
+    failedRecord = FirstDuplicate(db.Handle(), layout);
+    return btr::kDuplicateKey;
+  }
+  const std::string finish = "UPDATE file SET records = " + std::to_string(count) + ";" +
+                             kCountTriggers + "COMMIT; PRAGMA journal_mode = WAL;";
+  if ((result = db.Execute(finish.c_str())) != SQLITE_OK) return StatusOfSqlite(result);
+  insert = SqliteStatement();
+  db.Close();
+  // Flushed before the caller puts it in place.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return btr::kIoError;
+  const bool flushed = ::fsync(fd) == 0;
+  ::close(fd);
+  return flushed ? btr::kOk : btr::kIoError;
 }
 
 std::int16_t RecordDatabase::Open(const std::string& path) {
@@ -207,7 +275,9 @@ std::int16_t RecordDatabase::Open(const std::string& path) {
     // so that a program that may only read the file can still open it.
     int persist = 1;
     sqlite3_file_control(db_.Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    result = db_.Execute("PRAGMA synchronous = FULL; PRAGMA journal_size_limit = 1048576");
+    result = db_.Execute(
+        "PRAGMA synchronous = FULL; PRAGMA journal_size_limit = 1048576; PRAGMA cache_size = "
+        "-65536");
   }
   if (result != SQLITE_OK) return StatusOfSqlite(result);
   statements_.resize(kFixedSlots + kKeyQueries * layout_.keys.size());
@@ -218,9 +288,42 @@ bool RecordDatabase::ReadOnly() const {
   return db_.ReadOnly();
 }
 
-SqliteStatement& RecordDatabase::Statement(std::size_t slot, const std::string& sql) {
+std::string RecordDatabase::SlotSql(std::size_t slot) const {
+  const std::string select = kRecordColumns;
+  switch (slot) {
+    case kStepFirstSlot:
+      return select + "ORDER BY pos LIMIT 1";
+    case kStepLastSlot:
+      return select + "ORDER BY pos DESC LIMIT 1";
+    case kStepNextSlot:
+      return select + "WHERE pos > ?2 ORDER BY pos LIMIT 1";
+    case kStepPreviousSlot:
+      return select + "WHERE pos < ?2 ORDER BY pos DESC LIMIT 1";
+    case kDirectSlot:
+      return select + "WHERE pos = ?2";
+    case kCountSlot:
+      return "SELECT records FROM file WHERE id = 1";
+    case kInsertSlot:
+      return "INSERT INTO records(data) VALUES (?1)";
+    case kUpdateSlot:
+      return "UPDATE records SET data = ?1 WHERE pos = ?2";
+    case kDeleteSlot:
+      return "DELETE FROM records WHERE pos = ?2";
+    case kBeginSlot:
+      return "BEGIN IMMEDIATE";
+    case kCommitSlot:
+      return "COMMIT";
+    case kRollbackSlot:
+      return "ROLLBACK";
+    default:
+      return KeyQuery(kKeyQueryOps[(slot - kFixedSlots) % kKeyQueries],
+                      (slot - kFixedSlots) / kKeyQueries);
+  }
+}
+
+SqliteStatement& RecordDatabase::Statement(std::size_t slot) {
   SqliteStatement& statement = statements_[slot];
-  if (!statement.Prepared()) statement.Prepare(db_.Handle(), sql);
+  if (!statement.Prepared()) statement.Prepare(db_.Handle(), SlotSql(slot));
   return statement;
 }
 
@@ -231,14 +334,14 @@ std::int16_t RecordDatabase::Read(SqliteStatement& statement, Found& found, std:
   if (result == SQLITE_DONE) return none;
   if (result != SQLITE_ROW) return db_.LastStatus();
   found.position = static_cast<std::uint32_t>(statement.Integer(0));
-  found.record = statement.Blob(1);
+  statement.Blob(1, found.record);
   return btr::kOk;
 }
 
 std::int16_t RecordDatabase::ReadByKey(std::int16_t op, std::size_t key, std::string_view sortKey,
                                        std::uint32_t position, Found& found) {
   const std::size_t slot = kFixedSlots + key * kKeyQueries + KeyQueryIndex(op);
-  SqliteStatement& statement = Statement(slot, KeyQuery(op, key));
+  SqliteStatement& statement = Statement(slot);
   if (!statement.Prepared()) return btr::kIoError;
   if (op != btr::kGetFirst && op != btr::kGetLast) statement.Bind(1, sortKey);
   if (op == btr::kGetNext || op == btr::kGetPrevious) statement.Bind(2, std::int64_t{position});
@@ -246,26 +349,12 @@ std::int16_t RecordDatabase::ReadByKey(std::int16_t op, std::size_t key, std::st
 }
 
 std::int16_t RecordDatabase::ReadByPosition(std::int16_t op, std::uint32_t position, Found& found) {
-  const std::string select = kRecordColumns;
-  SqliteStatement* statement = nullptr;
-  switch (op) {
-    case btr::kStepFirst:
-      statement = &Statement(kStepFirstSlot, select + "ORDER BY pos LIMIT 1");
-      break;
-    case btr::kStepLast:
-      statement = &Statement(kStepLastSlot, select + "ORDER BY pos DESC LIMIT 1");
-      break;
-    case btr::kStepNext:
-      statement = &Statement(kStepNextSlot, select + "WHERE pos > ?2 ORDER BY pos LIMIT 1");
-      break;
-    case btr::kStepPrevious:
-      statement =
-          &Statement(kStepPreviousSlot, select + "WHERE pos < ?2 ORDER BY pos DESC LIMIT 1");
-      break;
-    default:  // Get Direct
-      statement = &Statement(kDirectSlot, select + "WHERE pos = ?2");
-      break;
-  }
+  const std::size_t slot = op == btr::kStepFirst      ? kStepFirstSlot
+                           : op == btr::kStepLast     ? kStepLastSlot
+                           : op == btr::kStepNext     ? kStepNextSlot
+                           : op == btr::kStepPrevious ? kStepPreviousSlot
+                                                      : kDirectSlot;
+  SqliteStatement* statement = &Statement(slot);
   if (!statement->Prepared()) return btr::kIoError;
   if (op != btr::kStepFirst && op != btr::kStepLast) statement->Bind(2, std::int64_t{position});
   return Read(*statement, found,
@@ -273,7 +362,7 @@ std::int16_t RecordDatabase::ReadByPosition(std::int16_t op, std::uint32_t posit
 }
 
 std::int16_t RecordDatabase::RecordCount(std::uint32_t& count) {
-  SqliteStatement& statement = Statement(kCountSlot, "SELECT records FROM file WHERE id = 1");
+  SqliteStatement& statement = Statement(kCountSlot);
   if (!statement.Prepared()) return btr::kIoError;
   StatementRun run(statement);
   const int result = statement.Step();
@@ -290,7 +379,7 @@ std::int16_t RecordDatabase::Write(SqliteStatement& statement) {
 }
 
 std::int16_t RecordDatabase::Insert(std::string_view record, std::uint32_t& position) {
-  SqliteStatement& statement = Statement(kInsertSlot, "INSERT INTO records(data) VALUES (?1)");
+  SqliteStatement& statement = Statement(kInsertSlot);
   if (!statement.Prepared()) return btr::kIoError;
   statement.Bind(1, record);
   const std::int16_t status = Write(statement);
@@ -300,8 +389,7 @@ std::int16_t RecordDatabase::Insert(std::string_view record, std::uint32_t& posi
 }
 
 std::int16_t RecordDatabase::Update(std::uint32_t position, std::string_view record) {
-  SqliteStatement& statement =
-      Statement(kUpdateSlot, "UPDATE records SET data = ?1 WHERE pos = ?2");
+  SqliteStatement& statement = Statement(kUpdateSlot);
   if (!statement.Prepared()) return btr::kIoError;
   statement.Bind(1, record);
   statement.Bind(2, std::int64_t{position});
@@ -311,7 +399,7 @@ std::int16_t RecordDatabase::Update(std::uint32_t position, std::string_view rec
 }
 
 std::int16_t RecordDatabase::Delete(std::uint32_t position) {
-  SqliteStatement& statement = Statement(kDeleteSlot, "DELETE FROM records WHERE pos = ?2");
+  SqliteStatement& statement = Statement(kDeleteSlot);
   if (!statement.Prepared()) return btr::kIoError;
   statement.Bind(2, std::int64_t{position});
   const std::int16_t status = Write(statement);
@@ -322,17 +410,17 @@ std::int16_t RecordDatabase::Delete(std::uint32_t position) {
 std::int16_t RecordDatabase::Begin() {
   // Immediate: the write lock is taken now, so that a transaction never fails half-way for
   // want of it.
-  return Write(Statement(kBeginSlot, "BEGIN IMMEDIATE"));
+  return Write(Statement(kBeginSlot));
 }
 
 std::int16_t RecordDatabase::Commit() {
-  const std::int16_t status = Write(Statement(kCommitSlot, "COMMIT"));
+  const std::int16_t status = Write(Statement(kCommitSlot));
   if (status != btr::kOk) Rollback();
   return status;
 }
 
 void RecordDatabase::Rollback() {
-  if (InTransaction()) Write(Statement(kRollbackSlot, "ROLLBACK"));
+  if (InTransaction()) Write(Statement(kRollbackSlot));
 }
 
 bool RecordDatabase::InTransaction() const {

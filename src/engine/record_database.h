@@ -9,6 +9,7 @@
 // sees what other programs committed before it. The statements are prepared once per
 // connection.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@
 
 namespace zt {
 
+// The records of a new file, one a call: btr::kOk with the next record in its argument,
+// btr::kEndOfFile at the end, any other status to give up.
+using RecordFeed = std::function<std::int16_t(std::string& record)>;
+
 class RecordDatabase {
  public:
   RecordDatabase();
@@ -26,9 +31,11 @@ class RecordDatabase {
   RecordDatabase(const RecordDatabase&) = delete;
   RecordDatabase& operator=(const RecordDatabase&) = delete;
 
-  // Writes an empty record file at path, which must not exist yet (the caller puts it in
-  // its place). Status as BTRCALL's.
-  static std::int16_t Create(const std::string& path, const RecordFileLayout& layout);
+  // Writes a record file at path, an empty file no program uses yet (the caller puts it in
+  // its place), with the records of feed when there is one (see CreateRecordFile,
+  // file_record_engine.h). Status as BTRCALL's.
+  static std::int16_t Create(const std::string& path, const RecordFileLayout& layout,
+                             const RecordFeed& feed, std::uint32_t& failedRecord);
 
   // Opens a record file. Status: 0; 12 not found; 30 not a record file; 46 not readable;
   // 2 otherwise.
@@ -70,7 +77,8 @@ class RecordDatabase {
   struct Statements;
 
  private:
-  SqliteStatement& Statement(std::size_t slot, const std::string& sql);
+  std::string SlotSql(std::size_t slot) const;
+  SqliteStatement& Statement(std::size_t slot);
   std::int16_t Read(SqliteStatement& statement, Found& found, std::int16_t none);
   std::int16_t Write(SqliteStatement& statement);
 

@@ -52,9 +52,10 @@ std::string RawKey(const RecordFileLayout& layout, std::size_t key, std::string_
   return raw;
 }
 
-std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw) {
-  std::string sort(raw);
-  sort.resize(KeyLength(layout, key), '\0');
+namespace {
+
+// Turns the raw key in sort, in place, into its comparable form.
+void MakeComparable(const RecordFileLayout& layout, std::size_t key, std::string& sort) {
   std::size_t at = 0;
   for (const auto& seg : layout.keys[key]) {
     auto begin = sort.begin() + static_cast<std::ptrdiff_t>(at);
@@ -66,7 +67,28 @@ std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string
         *it = static_cast<char>(layout.collating[static_cast<std::uint8_t>(*it)]);
     at += seg.length;
   }
+}
+
+}  // namespace
+
+std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw) {
+  std::string sort(raw);
+  sort.resize(KeyLength(layout, key), '\0');
+  MakeComparable(layout, key, sort);
   return sort;
+}
+
+void RecordSortKey(const RecordFileLayout& layout, std::size_t key, std::string_view record,
+                   std::string& out) {
+  out.clear();
+  for (const auto& seg : layout.keys[key]) {
+    const std::size_t from = seg.position - 1u;
+    const std::size_t have =
+        from < record.size() ? std::min<std::size_t>(seg.length, record.size() - from) : 0;
+    out.append(record.data() + from * (have > 0), have);
+    out.append(seg.length - have, '\0');
+  }
+  MakeComparable(layout, key, out);
 }
 
 std::int16_t CheckLayout(const RecordFileLayout& layout) {

@@ -12,6 +12,10 @@ namespace zt::recengine {
 // The raw key of `key` taken from a record, and its comparable form.
 std::string RawKey(const RecordFileLayout& layout, std::size_t key, std::string_view record);
 std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw);
+// SortKey(RawKey(record)) built in out, reusing its room (the calls that walk a file make
+// it once a record).
+void RecordSortKey(const RecordFileLayout& layout, std::size_t key, std::string_view record,
+                   std::string& out);
 std::size_t KeyLength(const RecordFileLayout& layout, std::size_t key);
 bool AllowsDuplicates(const RecordFileLayout& layout, std::size_t key);
 // Status 0 when the layout can be used.

@@ -25,6 +25,8 @@ class RecordLockFile {
   // made; a lock file that can only be read gives read locks only (Writable false).
   bool Open(const std::string& path);
   bool Writable() const { return writable_; }
+  // Open made the file.
+  bool Made() const { return made_; }
 
   enum class Result { Taken, HeldByOther, Failed };
   static constexpr std::uint64_t kTransactionByte = 0;
@@ -42,6 +44,7 @@ class RecordLockFile {
   static constexpr std::uint64_t kFirstRecordByte = 16;
   int fd_ = -1;
   bool writable_ = false;
+  bool made_ = false;
 };
 
 }  // namespace zt

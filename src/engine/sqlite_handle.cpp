@@ -77,10 +77,18 @@ std::string SqliteStatement::Blob(int column) const {
   return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
+void SqliteStatement::Blob(int column, std::string& out) const {
+  const void* bytes = sqlite3_column_blob(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  if (bytes == nullptr || size <= 0)
+    out.clear();
+  else
+    out.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
 void SqliteStatement::Reset() {
   if (stmt_ == nullptr) return;
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -89,6 +97,10 @@ SqliteConnection::~SqliteConnection() {
 
 int SqliteConnection::Open(const std::string& path, bool create, bool readOnly) {
   Close();
+  // Before SQLite's first use in the process: no statistics of its memory, which would
+  // take a lock around every allocation.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;
   // One connection is used by one thread at a time.
@@ -111,9 +123,12 @@ bool SqliteConnection::ReadOnly() const {
   return db_ != nullptr && sqlite3_db_readonly(db_, "main") == 1;
 }
 
+int SqliteConnection::LastResult() const {
+  return db_ == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(db_);
+}
+
 std::int16_t SqliteConnection::LastStatus() const {
-  if (db_ == nullptr) return btr::kIoError;
-  return StatusOfSqlite(sqlite3_extended_errcode(db_));
+  return StatusOfSqlite(LastResult());
 }
 
 }  // namespace zt

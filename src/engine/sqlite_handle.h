@@ -35,6 +35,8 @@ class SqliteStatement {
   int Step();
   std::int64_t Integer(int column) const;
   std::string Blob(int column) const;
+  // The same into out, reusing its room.
+  void Blob(int column, std::string& out) const;
   // Ends the run so that the statement holds no snapshot of the file until its next run.
   void Reset();
 
@@ -69,7 +71,9 @@ class SqliteConnection {
   void Close();
   sqlite3* Handle() const { return db_; }
   bool ReadOnly() const;
-  // The status of the last failure on this connection (see StatusOfSqlite).
+  // The result code of the last failure on this connection, and its status (see
+  // StatusOfSqlite).
+  int LastResult() const;
   std::int16_t LastStatus() const;
 
  private:
