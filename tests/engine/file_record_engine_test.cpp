@@ -72,6 +72,14 @@ struct Pipe {
     ::close(fds[0]);
     ::close(fds[1]);
   }
+  // This process only reads (or only writes) from here on, so that the other end's death
+  // ends a read instead of leaving it waiting for ever.
+  void OnlyRead() { Close(1); }
+  void OnlyWrite() { Close(0); }
+  void Close(int end) {
+    ::close(fds[end]);
+    fds[end] = -1;
+  }
   void Send(char c) { EXPECT_EQ(::write(fds[1], &c, 1), 1); }
   char Receive() {
     char c = 0;
@@ -182,6 +190,8 @@ TEST_F(FileEngineTest, LocksHoldBetweenProcessesAndDieWithTheirHolder) {
     fromChild.Send('E');
     for (;;) ::pause();  // until killed, holding B002
   });
+  fromChild.OnlyRead();
+  toChild.OnlyWrite();
   ASSERT_EQ(fromChild.Receive(), 'L');
   Program me;
   ASSERT_EQ(me.Open(path), 0);
@@ -409,6 +419,7 @@ TEST_F(FileEngineTest, WriteOverTheFileSizeLimitGivesStatus2AndLeavesTheFileAsIt
     ::setrlimit(RLIMIT_FSIZE, &limit);
     return InsertUntilRefused(path, inserted);
   });
+  inserted.OnlyRead();
   EXPECT_EQ(status, btr::kIoError);
   const std::uint32_t count = ReadCount(inserted);
   EXPECT_GT(count, 0u);
