@@ -29,40 +29,8 @@ using test::TestRecord;
 using test::TestRecordLayout;
 
 // A program's connection with one open file.
-struct Program {
-  std::int16_t Call(std::int16_t op, std::int16_t keyNumber = 0, std::uint32_t room = 64) {
-    dataLength = room;
-    return engine.BTRCALL(op, pb.data(), data.data(), dataLength, key.data(), 255,
-                          static_cast<std::int8_t>(keyNumber));
-  }
-  std::int16_t Open(const std::string& path, std::int16_t mode = 0) {
-    key.fill(0);
-    std::memcpy(key.data(), path.data(), path.size());
-    return Call(btr::kOpen, mode);
-  }
-  std::int16_t Write(std::int16_t op, const std::string& record) {
-    std::memcpy(data.data(), record.data(), record.size());
-    dataLength = static_cast<std::uint32_t>(record.size());
-    return engine.BTRCALL(op, pb.data(), data.data(), dataLength, key.data(), 255, 0);
-  }
-  std::int16_t Get(std::int16_t op, std::int16_t keyNumber, const std::string& value = {}) {
-    key.fill(0);
-    std::memcpy(key.data(), value.data(), value.size());
-    return Call(op, keyNumber);
-  }
-  std::string Record(std::size_t length) const {
-    return std::string(reinterpret_cast<const char*>(data.data()), length);
-  }
-  std::uint32_t Records() {
-    if (Call(btr::kStat, 0, 1536) != 0) return ~0u;
-    return data[6] | (data[7] << 8) | (data[8] << 16) | (static_cast<std::uint32_t>(data[9]) << 24);
-  }
-
-  FileRecordEngine engine;
-  std::array<std::uint8_t, btr::kPositionBlockSize> pb{};
-  std::array<std::uint8_t, 1536> data{};
-  std::array<std::uint8_t, btr::kKeyBufferSize> key{};
-  std::uint32_t dataLength = 0;
+struct Program : test::RecordProgram {
+  Program() : RecordProgram(std::make_unique<FileRecordEngine>()) {}
 };
 
 // One byte at a time between the test and a child process.
@@ -197,7 +165,7 @@ TEST_F(FileEngineTest, LocksHoldBetweenProcessesAndDieWithTheirHolder) {
   ASSERT_EQ(me.Open(path), 0);
   EXPECT_EQ(me.Get(btr::kGetEqual + btr::kSingleNoWaitLock, 0, "B002"), btr::kRecordInUse);
   EXPECT_EQ(me.Get(btr::kGetEqual, 0, "B002"), 0);
-  EXPECT_EQ(me.Write(btr::kDelete, {}), btr::kRecordInUse);
+  EXPECT_EQ(me.Delete(), btr::kRecordInUse);
   EXPECT_EQ(me.Get(btr::kGetEqual + btr::kSingleNoWaitLock, 0, "C003"), 0);
   EXPECT_EQ(me.Open(path, btr::kOpenExclusive), btr::kFileInUse);
 
@@ -279,7 +247,7 @@ TEST_F(FileEngineTest, KillingAWriterAtAnyMomentNeverDamagesTheFile) {
         // Single changes: a scratch record made, changed and deleted.
         if (p.Write(btr::kInsert, BatchRecord("SCRATCH", 0, batch)) != 0) return 8;
         if (p.Write(btr::kUpdate, BatchRecord("SCRATCH", 0, batch + 1)) != 0) return 9;
-        if (p.Write(btr::kDelete, {}) != 0) return 10;
+        if (p.Delete() != 0) return 10;
         // And an update of an earlier batch's record, which changes its payload only.
         if (p.Get(btr::kGetEqual, 0, Code("B" + std::to_string(batch * 10))) != 0) return 11;
         if (p.Write(btr::kUpdate, BatchRecord("B" + std::to_string(batch * 10), batch, 1)) != 0)
@@ -315,7 +283,7 @@ TEST_F(FileEngineTest, KillingAWriterAtAnyMomentNeverDamagesTheFile) {
     EXPECT_EQ(p.Records(), 1 + 3 * done + static_cast<std::uint32_t>(scratch));
     if (scratch == 1) {
       ASSERT_EQ(p.Get(btr::kGetEqual, 0, Code("SCRATCH")), 0);
-      ASSERT_EQ(p.Write(btr::kDelete, {}), 0);
+      ASSERT_EQ(p.Delete(), 0);
     }
   }
 }
@@ -440,7 +408,7 @@ TEST_F(FileEngineTest, FileThatMayOnlyBeReadOpensForReading) {
     if (const std::int16_t st = p.Open(path); st != 0) return 10 + st;
     if (p.Get(btr::kGetEqual, 0, "B002") != 0) return 2;
     if (p.Write(btr::kInsert, TestRecord("E005", 5, "eve")) != btr::kAccessDenied) return 3;
-    if (p.Write(btr::kDelete, {}) != btr::kAccessDenied) return 4;
+    if (p.Delete() != btr::kAccessDenied) return 4;
     if (p.Get(btr::kGetEqual + btr::kSingleNoWaitLock, 0, "B002") != btr::kAccessDenied) return 5;
     return p.Records() == 4 ? 0 : 6;
   });

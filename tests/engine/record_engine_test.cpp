@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/record_file_layout.h"
 #include "support/record_engines.h"
 #include "support/record_layout.h"
 
@@ -21,60 +22,15 @@ using test::EngineKind;
 using test::TestRecord;
 using test::TestRecordLayout;
 
-// One program with one open file.
-struct Client {
-  explicit Client(EngineKind& k) : kind(k), engine(k.Connect()) {}
-
-  std::int16_t Call(std::int16_t op, std::int16_t keyNumber = 0, std::uint32_t room = 64) {
-    dataLength = room;
-    return engine->BTRCALL(op, pb.data(), data.data(), dataLength, key.data(), 255,
-                           static_cast<std::int8_t>(keyNumber));
-  }
-  std::int16_t Open(const std::string& file, std::int16_t mode = 0) {
-    key.fill(0);
-    const std::string name = kind.Name(file);
-    std::memcpy(key.data(), name.data(), name.size());
-    return Call(btr::kOpen, mode);
-  }
-  std::int16_t Write(std::int16_t op, const std::string& record) {
-    std::memcpy(data.data(), record.data(), record.size());
-    dataLength = static_cast<std::uint32_t>(record.size());
-    return engine->BTRCALL(op, pb.data(), data.data(), dataLength, key.data(), 255, 0);
-  }
-  std::int16_t Insert(const std::string& record) { return Write(btr::kInsert, record); }
-  std::int16_t Update(const std::string& record) { return Write(btr::kUpdate, record); }
-  std::int16_t Get(std::int16_t op, std::int16_t keyNumber, const std::string& value = {}) {
-    key.fill(0);
-    std::memcpy(key.data(), value.data(), value.size());
-    return Call(op, keyNumber);
+// One program with one open file, named as the engine under test names it.
+struct Client : test::RecordProgram {
+  explicit Client(EngineKind& k) : RecordProgram(k.Connect()), kind(k) {}
+  std::int16_t Open(const std::string& file, std::int8_t mode = btr::kOpenNormal) {
+    return RecordProgram::Open(kind.Name(file), mode);
   }
   std::string Code() const { return std::string(reinterpret_cast<const char*>(data.data()), 4); }
-  std::string Data() const {
-    return std::string(reinterpret_cast<const char*>(data.data()), dataLength);
-  }
-  // The record count of Stat.
-  std::uint32_t Records() {
-    if (Call(btr::kStat, 0, 1536) != 0) return ~0u;
-    return data[6] | (data[7] << 8) | (data[8] << 16) | (static_cast<std::uint32_t>(data[9]) << 24);
-  }
-  std::uint32_t Position() {
-    if (Call(btr::kGetPosition) != 0) return 0;
-    std::uint32_t position = 0;
-    std::memcpy(&position, data.data(), 4);
-    return position;
-  }
-  std::int16_t Direct(std::uint32_t position, std::int16_t op = btr::kGetDirect) {
-    std::memcpy(data.data(), &position, 4);
-    key.fill(0);
-    return Call(op, 0);
-  }
 
   EngineKind& kind;
-  std::unique_ptr<RecordEngine> engine;
-  std::array<std::uint8_t, btr::kPositionBlockSize> pb{};
-  std::array<std::uint8_t, 1536> data{};
-  std::array<std::uint8_t, btr::kKeyBufferSize> key{};
-  std::uint32_t dataLength = 0;
 };
 
 class RecordEngineTest : public ::testing::TestWithParam<const char*> {
@@ -342,7 +298,7 @@ TEST_P(RecordEngineTest, RecordLockAnswers84ToOthersUntilReleased) {
   ASSERT_EQ(me.Update(TestRecord("D004", 2, "Cal")), 0);
   ASSERT_EQ(other.Get(btr::kGetEqual + btr::kSingleNoWaitLock, 0, "D004"), 0);
   const std::uint32_t d004 = other.Position();
-  EXPECT_EQ(me.Direct(d004, btr::kGetDirect + btr::kSingleNoWaitLock), btr::kRecordInUse);
+  EXPECT_EQ(me.Direct(d004, 0, btr::kGetDirect + btr::kSingleNoWaitLock), btr::kRecordInUse);
   ASSERT_EQ(other.Call(btr::kDelete), 0);
   EXPECT_EQ(me.Get(btr::kGetLast + btr::kSingleNoWaitLock, 0), 0);
   EXPECT_EQ(me.Code(), "C003");
