@@ -347,6 +347,7 @@ class Call {
     if (dataLength_ != Layout().recordLength) return btr::kInvalidRecordLength;
     const std::string record(reinterpret_cast<const char*>(data_), dataLength_);
     if (const std::int16_t st = CheckDuplicates(record, 0); st != 0) return st;
+    if (Data().nextPosition == 0) return btr::kIoError;  // every 4-byte position used
     Touch();
     const std::uint32_t position = Data().nextPosition++;
     Data().records.emplace(position, record);

@@ -72,7 +72,8 @@ std::string Tables(const RecordFileLayout& layout) {
   std::string sql =
       "CREATE TABLE file(id INTEGER PRIMARY KEY CHECK (id = 1), layout BLOB NOT NULL, "
       "records INTEGER NOT NULL);"
-      "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+      "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT CHECK (pos <= 4294967295), "
+      "data BLOB NOT NULL";
   for (std::size_t k = 0; k < layout.keys.size(); ++k)
     sql += ", " + KeyColumn(k) + " BLOB AS (record_key(" + std::to_string(k) + ", data)) VIRTUAL";
   return sql + ");";

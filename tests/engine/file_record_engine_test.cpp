@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,6 +100,27 @@ TEST_F(FileEngineTest, RecordsAreKeptOnDiskWithTheirPositions) {
     EXPECT_TRUE(name == "CLI.DAT" || name == "CLI.DAT-lck" || name == "CLI.DAT-wal" ||
                 name == "CLI.DAT-shm")
         << name;
+}
+
+TEST_F(FileEngineTest, PositionsStayWithinFourBytes) {
+  {
+    Program p;
+    Fill(p);
+  }
+  // As if four thousand million records had come and gone.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 4294967294", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  Program p;
+  ASSERT_EQ(p.Open(path), 0);
+  ASSERT_EQ(p.Insert(TestRecord("E005", 5, "eve")), 0);
+  EXPECT_EQ(p.Position(), 4294967295u);
+  EXPECT_EQ(p.Insert(TestRecord("F006", 6, "fay")), btr::kIoError);
+  EXPECT_EQ(p.Records(), 5u);
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
 TEST_F(FileEngineTest, WhatIsNoRecordFileIsRefused) {
