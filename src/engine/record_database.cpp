@@ -116,7 +116,7 @@ std::uint32_t FirstDuplicate(sqlite3* db, const RecordFileLayout& layout) {
   return first;
 }
 
-std::string KeyQuery(std::int16_t op, std::size_t key) {
+std::string KeyQuery(std::int16_t op, std::size_t key, bool unique) {
   const std::string k = KeyColumn(key);
   const std::string up = " ORDER BY " + k + ", pos LIMIT 1";
   const std::string down = " ORDER BY " + k + " DESC, pos DESC LIMIT 1";
@@ -136,11 +136,16 @@ std::string KeyQuery(std::int16_t op, std::size_t key) {
     case btr::kGetLast:
       return select + down;
     case btr::kGetNext:
-      // The rest of the current key's duplicates, else the next key: each part one seek.
+      // The entry after (?1, ?2). A unique key holds at most one entry of the key ?1 (the
+      // current record's, or one made after it was deleted): one seek and a step over it.
+      // Duplicates may be many: the rest of the current key's, else the next key, each part
+      // one seek.
+      if (unique) return select + "WHERE " + k + " >= ?1 AND (" + k + " > ?1 OR pos > ?2)" + up;
       return "SELECT pos, data FROM (" + select + "WHERE " + k +
              " = ?1 AND pos > ?2 ORDER BY pos LIMIT 1) UNION ALL SELECT pos, data FROM (" + select +
              "WHERE " + k + " > ?1" + up + ") LIMIT 1";
     default:  // Get Previous
+      if (unique) return select + "WHERE " + k + " <= ?1 AND (" + k + " < ?1 OR pos < ?2)" + down;
       return "SELECT pos, data FROM (" + select + "WHERE " + k +
              " = ?1 AND pos < ?2 ORDER BY pos DESC LIMIT 1) UNION ALL SELECT pos, data FROM (" +
              select + "WHERE " + k + " < ?1" + down + ") LIMIT 1";
@@ -316,9 +321,11 @@ std::string RecordDatabase::SlotSql(std::size_t slot) const {
       return "COMMIT";
     case kRollbackSlot:
       return "ROLLBACK";
-    default:
-      return KeyQuery(kKeyQueryOps[(slot - kFixedSlots) % kKeyQueries],
-                      (slot - kFixedSlots) / kKeyQueries);
+    default: {
+      const std::size_t key = (slot - kFixedSlots) / kKeyQueries;
+      return KeyQuery(kKeyQueryOps[(slot - kFixedSlots) % kKeyQueries], key,
+                      !recengine::AllowsDuplicates(layout_, key));
+    }
   }
 }
 

@@ -263,6 +263,14 @@ TEST_P(RecordEngineTest, UpdateReindexesAndDeleteKeepsThePlace) {
   ASSERT_EQ(other.Call(btr::kDelete), 0);
   ASSERT_EQ(me.Get(btr::kGetPrevious, 0), 0);
   EXPECT_EQ(me.Code(), "A001");
+  // A record given the deleted current record's unique key comes after it (a later position).
+  ASSERT_EQ(me.Get(btr::kGetEqual, 0, "D004"), 0);
+  ASSERT_EQ(me.Delete(), 0);
+  ASSERT_EQ(other.Insert(TestRecord("D004", 4, "dan")), 0);
+  ASSERT_EQ(me.Get(btr::kGetNext, 0), 0);
+  EXPECT_EQ(me.Data().substr(0, 9), TestRecord("D004", 4, "dan").substr(0, 9));
+  ASSERT_EQ(me.Get(btr::kGetPrevious, 0), 0);
+  EXPECT_EQ(me.Code(), "A001");
 }
 
 TEST_P(RecordEngineTest, EachCallSeesWhatOthersCommittedBeforeIt) {
