@@ -12,6 +12,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/engine_call.h"
 #include "engine/record_database.h"
 #include "engine/record_file_layout.h"
 #include "engine/record_lock_file.h"
@@ -21,17 +22,6 @@ namespace zt {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'Z', 't', 'R', 'f'};
-
-enum class LockKind { None, Single, Multiple };
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // Tells the position blocks of the engines of one process apart.
 std::atomic<std::uint32_t> nextEngineId{1};
@@ -43,7 +33,6 @@ struct RecordLock {
 
 // One program's connection to one record file, shared by the program's opens of it.
 struct SharedFile {
-  std::string path;
   RecordDatabase db;
   RecordLockFile locks;
   int opens = 0;
@@ -56,16 +45,10 @@ struct SharedFile {
   std::string scratch;
 };
 
-struct OpenFile {
+struct OpenFile : Currency {
   std::shared_ptr<SharedFile> file;
   bool exclusive = false;
   bool readOnly = false;
-  // Currency, as in the memory engine: the record last reached and its entry in the index
-  // of keyNumber, which outlives the record's deletion.
-  bool hasCurrent = false;
-  std::uint32_t position = 0;
-  std::int16_t keyNumber = 0;
-  std::string sortKey;
 };
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -119,109 +102,35 @@ struct FileRecordEngine::State {
 namespace {
 
 // One call.
-class Call {
+class Call : public EngineCall {
  public:
   Call(FileRecordEngine::State& state, std::uint8_t* positionBlock, std::uint8_t* data,
        std::uint32_t& dataLength, std::uint8_t* key, std::uint8_t keyLength, std::int8_t keyNumber)
-      : s_(state),
-        pb_(positionBlock),
-        data_(data),
-        dataLength_(dataLength),
-        key_(key),
-        keyLength_(keyLength),
-        keyNumber_(keyNumber) {}
-
-  std::int16_t Run(std::int16_t operation) {
-    if (operation < 0 || operation >= 500) return btr::kInvalidOperation;
-    if (data_ == nullptr || key_ == nullptr) return btr::kInvalidOperation;
-    const int bias = operation / 100 * 100;
-    const std::int16_t base = static_cast<std::int16_t>(operation % 100);
-    lock_ = bias == 0 ? LockKind::None : bias <= 200 ? LockKind::Single : LockKind::Multiple;
-    switch (base) {
-      case btr::kOpen:
-        return Open();
-      case btr::kCreate:
-        return Create();
-      case btr::kBeginTransaction:
-        if (s_.transaction) return btr::kInvalidOperation;
-        s_.transaction = true;
-        return btr::kOk;
-      case btr::kEndTransaction:
-        return EndTransaction(false);
-      case btr::kAbortTransaction:
-        return EndTransaction(true);
-      case btr::kReset:
-        return Reset();
-      default:
-        break;
-    }
-    if (!FindOpen()) return btr::kFileNotOpen;
-    if (base == btr::kClose) return Close();
-    if (base == btr::kStat) return Stat();
-    const bool writes = base == btr::kInsert || base == btr::kUpdate || base == btr::kDelete;
-    if ((writes || (lock_ != LockKind::None && base != btr::kUnlock)) &&
-        File().locks.HeldByOther(RecordLockFile::kTransactionByte))
-      return btr::kFileInUse;
-    if (writes && (open_->readOnly || File().db.ReadOnly() || !File().locks.Writable()))
-      return btr::kAccessDenied;
-    switch (base) {
-      case btr::kInsert:
-        return Insert();
-      case btr::kUpdate:
-        return Update();
-      case btr::kDelete:
-        return Delete();
-      case btr::kGetPosition:
-        return GetPosition();
-      case btr::kGetDirect:
-        return GetDirect();
-      case btr::kUnlock:
-        ReleaseLocks(false);
-        return btr::kOk;
-      case btr::kStepFirst:
-      case btr::kStepLast:
-      case btr::kStepNext:
-      case btr::kStepPrevious:
-        return Step(base);
-      default:
-        break;
-    }
-    if (base >= btr::kGetEqual && base <= btr::kGetLast) return Get(base);
-    return btr::kInvalidOperation;
-  }
+      : EngineCall(positionBlock, data, dataLength, key, keyLength, keyNumber), s_(state) {}
 
  private:
   FileRecordEngine::State& s_;
-  std::uint8_t* pb_;
-  std::uint8_t* data_;
-  std::uint32_t& dataLength_;
-  std::uint8_t* key_;
-  std::uint8_t keyLength_;
-  std::int8_t keyNumber_;
-  LockKind lock_ = LockKind::None;
   std::uint32_t openId_ = 0;
   OpenFile* open_ = nullptr;
 
   SharedFile& File() { return *open_->file; }
   const RecordFileLayout& Layout() { return open_->file->db.Layout(); }
 
-  std::string NameFromKey() const {
-    std::size_t n = 0;
-    while (n < keyLength_ && key_[n] != 0) ++n;
-    std::string name(reinterpret_cast<const char*>(key_), n);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
-  }
-
-  bool FindOpen() {
-    if (pb_ == nullptr || std::memcmp(pb_, kMagic, 4) != 0 || Get32(pb_ + 4) != s_.engineId)
+  bool FindOpen() override {
+    if (pb_ == nullptr || std::memcmp(pb_, kMagic, 4) != 0 || GetLe32(pb_ + 4) != s_.engineId)
       return false;
-    openId_ = Get32(pb_ + 8);
+    openId_ = GetLe32(pb_ + 8);
     auto it = s_.opens.find(openId_);
     if (it == s_.opens.end()) return false;
     open_ = &it->second;
     return true;
   }
+
+  bool HeldByOther() override { return File().locks.HeldByOther(RecordLockFile::kTransactionByte); }
+  bool ReadOnly() override {
+    return open_->readOnly || File().db.ReadOnly() || !File().locks.Writable();
+  }
+  void Unlock() override { ReleaseLocks(false); }
 
   bool ValidKey(std::int16_t key) {
     return key >= 0 && static_cast<std::size_t>(key) < Layout().keys.size();
@@ -254,14 +163,9 @@ class Call {
     if (lock_ == LockKind::None) return btr::kOk;
     auto& locks = File().recordLocks;
     if (!locks.count(position)) {
-      switch (File().locks.Lock(RecordLockFile::RecordByte(position), true)) {
-        case RecordLockFile::Result::Taken:
-          break;
-        case RecordLockFile::Result::HeldByOther:
-          return btr::kRecordInUse;
-        case RecordLockFile::Result::Failed:
-          return File().locks.Writable() ? btr::kIoError : btr::kAccessDenied;
-      }
+      const std::int16_t st =
+          File().locks.Lock(RecordLockFile::RecordByte(position), true, btr::kRecordInUse);
+      if (st != btr::kOk) return st;
     }
     if (lock_ == LockKind::Single) ReleaseLocks(true, position);
     locks[position] = {openId_, lock_ == LockKind::Multiple};
@@ -273,16 +177,10 @@ class Call {
   std::int16_t LockForChange(std::uint32_t position, bool& tookLock) {
     tookLock = false;
     if (File().recordLocks.count(position)) return btr::kOk;
-    switch (File().locks.Lock(RecordLockFile::RecordByte(position), true)) {
-      case RecordLockFile::Result::Taken:
-        tookLock = true;
-        return btr::kOk;
-      case RecordLockFile::Result::HeldByOther:
-        return btr::kRecordInUse;
-      case RecordLockFile::Result::Failed:
-        break;
-    }
-    return btr::kIoError;
+    const std::int16_t st =
+        File().locks.Lock(RecordLockFile::RecordByte(position), true, btr::kRecordInUse);
+    tookLock = st == btr::kOk;
+    return st;
   }
 
   void DropLock(std::uint32_t position, bool tookLock) {
@@ -301,14 +199,10 @@ class Call {
   std::int16_t Touch(bool& first) {
     first = false;
     if (!s_.transaction || File().inTransaction) return btr::kOk;
-    switch (File().locks.Lock(RecordLockFile::kTransactionByte, true)) {
-      case RecordLockFile::Result::Taken:
-        break;
-      case RecordLockFile::Result::HeldByOther:
-        return btr::kFileInUse;
-      case RecordLockFile::Result::Failed:
-        return btr::kIoError;
-    }
+    if (const std::int16_t st =
+            File().locks.Lock(RecordLockFile::kTransactionByte, true, btr::kFileInUse);
+        st != btr::kOk)
+      return st;
     if (const std::int16_t st = File().db.Begin(); st != btr::kOk) {
       File().locks.Unlock(RecordLockFile::kTransactionByte);
       return st;
@@ -326,7 +220,13 @@ class Call {
     s_.touched.pop_back();
   }
 
-  std::int16_t EndTransaction(bool abort) {
+  std::int16_t BeginTransaction() override {
+    if (s_.transaction) return btr::kInvalidOperation;
+    s_.transaction = true;
+    return btr::kOk;
+  }
+
+  std::int16_t EndTransaction(bool abort) override {
     if (!s_.transaction) return btr::kInvalidOperation;
     std::int16_t status = btr::kOk;
     for (auto& file : s_.touched) {
@@ -366,7 +266,7 @@ class Call {
     return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
   }
 
-  std::int16_t Get(std::int16_t op) {
+  std::int16_t Get(std::int16_t op) override {
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
     const auto k = static_cast<std::size_t>(keyNumber_);
     std::string& wanted = File().wanted;
@@ -397,7 +297,7 @@ class Call {
     return Deliver(found, keyNumber_, true);
   }
 
-  std::int16_t Step(std::int16_t op) {
+  std::int16_t Step(std::int16_t op) override {
     if ((op == btr::kStepNext || op == btr::kStepPrevious) && !open_->hasCurrent)
       return btr::kInvalidPositioning;
     RecordDatabase::Found& found = File().found;
@@ -406,26 +306,26 @@ class Call {
     return Deliver(found, open_->keyNumber, false);
   }
 
-  std::int16_t GetPosition() {
+  std::int16_t GetPosition() override {
     if (!open_->hasCurrent) return btr::kInvalidPositioning;
     if (File().db.ReadByPosition(btr::kGetDirect, open_->position, File().found) != btr::kOk)
       return btr::kInvalidPositioning;
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    Put32(data_, open_->position);
+    PutLe32(data_, open_->position);
     dataLength_ = 4;
     return btr::kOk;
   }
 
-  std::int16_t GetDirect() {
+  std::int16_t GetDirect() override {
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
     RecordDatabase::Found& found = File().found;
-    const std::int16_t st = File().db.ReadByPosition(btr::kGetDirect, Get32(data_), found);
+    const std::int16_t st = File().db.ReadByPosition(btr::kGetDirect, GetLe32(data_), found);
     if (st != btr::kOk) return st;
     return Deliver(found, keyNumber_, true);
   }
 
-  std::int16_t Stat() {
+  std::int16_t Stat() override {
     std::uint32_t count = 0;
     if (const std::int16_t st = File().db.RecordCount(count); st != btr::kOk) return st;
     const std::string stat = recengine::StatBytes(Layout(), count);
@@ -437,7 +337,7 @@ class Call {
 
   // Changing -------------------------------------------------------------------------
 
-  std::int16_t Insert() {
+  std::int16_t Insert() override {
     if (dataLength_ != Layout().recordLength) return btr::kInvalidRecordLength;
     const std::string record(reinterpret_cast<const char*>(data_), dataLength_);
     bool first = false;
@@ -457,55 +357,50 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Update() {
-    RecordDatabase::Found found;
+  // Update and Delete: the current record, which must still be there and not be held by
+  // another program, changed by `change` inside the program's transaction when one runs.
+  // refusal: what the change itself is refused for, once the record is found free.
+  template <typename Change>
+  std::int16_t ChangeCurrent(std::int16_t refusal, Change change) {
+    const std::uint32_t position = open_->position;
     if (!open_->hasCurrent ||
-        File().db.ReadByPosition(btr::kGetDirect, open_->position, found) != btr::kOk)
+        File().db.ReadByPosition(btr::kGetDirect, position, File().found) != btr::kOk)
       return btr::kInvalidPositioning;
     bool tookLock = false;
-    if (const std::int16_t st = LockForChange(open_->position, tookLock); st != btr::kOk) return st;
-    std::int16_t st = btr::kOk;
-    if (dataLength_ != Layout().recordLength) st = btr::kInvalidRecordLength;
-    const std::string record(reinterpret_cast<const char*>(data_), dataLength_);
+    std::int16_t st = LockForChange(position, tookLock);
+    if (st != btr::kOk) return st;
     bool first = false;
-    if (st == btr::kOk) st = Touch(first);
-    if (st == btr::kOk) {
-      st = File().db.Update(open_->position, record);
+    if ((st = refusal) == btr::kOk && (st = Touch(first)) == btr::kOk) {
+      st = change(position);
       if (st != btr::kOk && first) Untouch();
     }
     if (st != btr::kOk) {
-      if (tookLock) File().locks.Unlock(RecordLockFile::RecordByte(open_->position));
+      if (tookLock) File().locks.Unlock(RecordLockFile::RecordByte(position));
       return st;
     }
-    SetCurrent(open_->position, open_->keyNumber, record);
-    DropLock(open_->position, tookLock);
+    DropLock(position, tookLock);
     return btr::kOk;
   }
 
-  std::int16_t Delete() {
-    RecordDatabase::Found found;
-    if (!open_->hasCurrent ||
-        File().db.ReadByPosition(btr::kGetDirect, open_->position, found) != btr::kOk)
-      return btr::kInvalidPositioning;
-    bool tookLock = false;
-    if (const std::int16_t st = LockForChange(open_->position, tookLock); st != btr::kOk) return st;
-    bool first = false;
-    std::int16_t st = Touch(first);
-    if (st == btr::kOk) {
-      st = File().db.Delete(open_->position);
-      if (st != btr::kOk && first) Untouch();
-    }
-    if (st != btr::kOk) {
-      if (tookLock) File().locks.Unlock(RecordLockFile::RecordByte(open_->position));
-      return st;
-    }
-    DropLock(open_->position, tookLock);
-    return btr::kOk;  // the currency stays on the gap, so Next/Previous go on from here
+  std::int16_t Update() override {
+    const std::string record(reinterpret_cast<const char*>(data_), dataLength_);
+    const std::int16_t refusal =
+        dataLength_ != Layout().recordLength ? btr::kInvalidRecordLength : btr::kOk;
+    const std::int16_t st = ChangeCurrent(
+        refusal, [&](std::uint32_t position) { return File().db.Update(position, record); });
+    if (st == btr::kOk) SetCurrent(open_->position, open_->keyNumber, record);
+    return st;
+  }
+
+  std::int16_t Delete() override {
+    // The currency stays on the gap, so Next and Previous go on from here.
+    return ChangeCurrent(btr::kOk,
+                         [&](std::uint32_t position) { return File().db.Delete(position); });
   }
 
   // Files ----------------------------------------------------------------------------
 
-  std::int16_t Open() {
+  std::int16_t Open() override {
     const std::string path = NameFromKey();
     if (path.empty()) return btr::kFileNotFound;
     struct stat info {};
@@ -516,20 +411,14 @@ class Call {
     const bool fresh = !file;
     if (fresh) {
       file = std::make_shared<SharedFile>();
-      file->path = path;
       if (!file->locks.Open(RecordLockFile::PathFor(path))) return StatusOfErrno(errno);
     }
     const bool exclusive = keyNumber_ == btr::kOpenExclusive;
     // The open byte: shared by every program's opens, exclusive for an exclusive open.
     if (file->opens == 0 || (exclusive && file->exclusiveOpens == 0)) {
-      switch (file->locks.Lock(RecordLockFile::kOpenByte, exclusive || file->exclusiveOpens > 0)) {
-        case RecordLockFile::Result::Taken:
-          break;
-        case RecordLockFile::Result::HeldByOther:
-          return btr::kFileInUse;
-        case RecordLockFile::Result::Failed:
-          return btr::kAccessDenied;
-      }
+      const std::int16_t st = file->locks.Lock(
+          RecordLockFile::kOpenByte, exclusive || file->exclusiveOpens > 0, btr::kFileInUse);
+      if (st != btr::kOk) return st;
     }
     if (fresh) {
       if (const std::int16_t st = file->db.Open(path); st != btr::kOk) return st;
@@ -545,12 +434,12 @@ class Call {
     s_.opens.emplace(openId, std::move(o));
     std::memset(pb_, 0, btr::kPositionBlockSize);
     std::memcpy(pb_, kMagic, 4);
-    Put32(pb_ + 4, s_.engineId);
-    Put32(pb_ + 8, openId);
+    PutLe32(pb_ + 4, s_.engineId);
+    PutLe32(pb_ + 8, openId);
     return btr::kOk;
   }
 
-  std::int16_t Close() {
+  std::int16_t Close() override {
     ReleaseLocks(false);
     std::shared_ptr<SharedFile> file = open_->file;
     const bool exclusive = open_->exclusive;
@@ -561,12 +450,12 @@ class Call {
     if (file->opens == 0)
       file->locks.Unlock(RecordLockFile::kOpenByte);
     else if (exclusive && file->exclusiveOpens == 0)
-      file->locks.Lock(RecordLockFile::kOpenByte, false);
+      file->locks.Lock(RecordLockFile::kOpenByte, false, btr::kFileInUse);
     std::memset(pb_, 0, btr::kPositionBlockSize);
     return btr::kOk;
   }
 
-  std::int16_t Reset() {
+  std::int16_t Reset() override {
     EndTransaction(true);
     s_.transaction = false;
     for (auto it = s_.opens.begin(); it != s_.opens.end();) {
@@ -582,7 +471,7 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Create() {
+  std::int16_t Create() override {
     RecordFileLayout layout;
     if (const std::int16_t st = recengine::ParseLayout(data_, dataLength_, layout); st != 0)
       return st;
@@ -620,14 +509,9 @@ std::int16_t CreateRecordFile(const std::string& path, const RecordFileLayout& l
   RecordLockFile locks;
   if (!locks.Open(RecordLockFile::PathFor(path))) return StatusOfErrno(errno);
   if (!locks.Writable()) return btr::kAccessDenied;
-  switch (locks.Lock(RecordLockFile::kOpenByte, true)) {
-    case RecordLockFile::Result::Taken:
-      break;
-    case RecordLockFile::Result::HeldByOther:
-      return btr::kFileInUse;
-    case RecordLockFile::Result::Failed:
-      return btr::kIoError;
-  }
+  if (const std::int16_t st = locks.Lock(RecordLockFile::kOpenByte, true, btr::kFileInUse);
+      st != btr::kOk)
+    return st;
   const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
   RemoveDatabaseFiles(temporary);  // a leftover of a create that was killed
   const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -18,11 +18,11 @@
 //   refuses changes and locks with 46. Disk full gives 18, other input/output failures 2,
 //   a file that is not a record file 30; the file is left as it was before the call.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/record_database.h"
 #include "engine/record_engine.h"
 
 namespace zt {
@@ -45,6 +45,10 @@ class FileRecordEngine : public RecordEngine {
 };
 
 std::shared_ptr<RecordEngine> MakeFileRecordEngine();
+
+// The records of a new file, one a call: btr::kOk with the next record in its argument,
+// btr::kEndOfFile at the end, any other status to give up.
+using RecordFeed = std::function<std::int16_t(std::string& record)>;
 
 // Makes a record file (Create does this with no records): written beside its name and moved
 // into place complete, so no program ever sees it half made. replace: over an existing file

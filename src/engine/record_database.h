@@ -9,20 +9,16 @@
 // sees what other programs committed before it. The statements are prepared once per
 // connection.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/file_record_engine.h"
 #include "engine/record_engine.h"
 #include "engine/sqlite_handle.h"
 
 namespace zt {
-
-// The records of a new file, one a call: btr::kOk with the next record in its argument,
-// btr::kEndOfFile at the end, any other status to give up.
-using RecordFeed = std::function<std::int16_t(std::string& record)>;
 
 class RecordDatabase {
  public:

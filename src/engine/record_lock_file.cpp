@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "engine/record_engine.h"
+
 namespace zt {
 
 namespace {
@@ -49,11 +51,12 @@ bool RecordLockFile::Open(const std::string& path) {
   return fd_ >= 0;
 }
 
-RecordLockFile::Result RecordLockFile::Lock(std::uint64_t byte, bool exclusive) {
-  if (fd_ < 0 || (exclusive && !writable_)) return Result::Failed;
+std::int16_t RecordLockFile::Lock(std::uint64_t byte, bool exclusive, std::int16_t held) {
+  if (fd_ < 0) return btr::kIoError;
+  if (exclusive && !writable_) return btr::kAccessDenied;
   struct flock range = Range(exclusive ? F_WRLCK : F_RDLCK, byte);
-  if (Control(fd_, F_OFD_SETLK, range) == 0) return Result::Taken;
-  return errno == EAGAIN || errno == EACCES ? Result::HeldByOther : Result::Failed;
+  if (Control(fd_, F_OFD_SETLK, range) == 0) return btr::kOk;
+  return errno == EAGAIN || errno == EACCES ? held : btr::kIoError;
 }
 
 void RecordLockFile::Unlock(std::uint64_t byte) {

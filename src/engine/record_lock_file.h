@@ -28,14 +28,14 @@ class RecordLockFile {
   // Open made the file.
   bool Made() const { return made_; }
 
-  enum class Result { Taken, HeldByOther, Failed };
   static constexpr std::uint64_t kTransactionByte = 0;
   static constexpr std::uint64_t kOpenByte = 1;
   static std::uint64_t RecordByte(std::uint32_t position) { return kFirstRecordByte + position; }
 
   // Non-blocking lock of one byte, exclusive or shared; the same connection's earlier lock on
-  // it is converted.
-  Result Lock(std::uint64_t byte, bool exclusive);
+  // it is converted. Status 0 when taken, `held` when another connection holds it, 46 for an
+  // exclusive lock on a lock file that may only be read, 2 when locking fails otherwise.
+  std::int16_t Lock(std::uint64_t byte, bool exclusive, std::int16_t held);
   void Unlock(std::uint64_t byte);
   // Whether another connection holds a lock on the byte that an exclusive one would meet.
   bool HeldByOther(std::uint64_t byte);
