@@ -133,27 +133,18 @@ void BM_GetEqual(benchmark::State& state) {
 }
 BENCHMARK(BM_GetEqual)->Unit(benchmark::kMicrosecond);
 
-void BM_GetNextAlongTheNames(benchmark::State& state) {
+// Along key 0 (the codes) or key 1 (the names, with duplicates).
+void BM_GetNext(benchmark::State& state) {
+  const auto key = static_cast<std::int16_t>(state.range(0));
   zt::FileRecordEngine engine;
   zt::RecordClient file(engine);
   if (file.Open(Files().Path("CLIENTS.DAT")) != 0) state.SkipWithError("open failed");
-  file.Get(zt::btr::kGetFirst, 1);
+  file.Get(zt::btr::kGetFirst, key);
   for (auto _ : state) {
-    if (file.Call(zt::btr::kGetNext, 1) != 0) file.Get(zt::btr::kGetFirst, 1);
+    if (file.Call(zt::btr::kGetNext, key) != 0) file.Get(zt::btr::kGetFirst, key);
   }
 }
-BENCHMARK(BM_GetNextAlongTheNames)->Unit(benchmark::kMicrosecond);
-
-void BM_GetNextAlongTheCodes(benchmark::State& state) {
-  zt::FileRecordEngine engine;
-  zt::RecordClient file(engine);
-  if (file.Open(Files().Path("CLIENTS.DAT")) != 0) state.SkipWithError("open failed");
-  file.Get(zt::btr::kGetFirst, 0);
-  for (auto _ : state) {
-    if (file.Call(zt::btr::kGetNext, 0) != 0) file.Get(zt::btr::kGetFirst, 0);
-  }
-}
-BENCHMARK(BM_GetNextAlongTheCodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The list over the names, 21 rows, from its start to its first page on the screen (Esc
 // then ends it).
