@@ -1,10 +1,13 @@
 #include "config/ini_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "config/blanks.h"
 #include "config/ini_syntax.h"
@@ -92,23 +95,43 @@ class ValuesFinder {
   std::size_t settled_ = 0;
 };
 
-// Feeds the file's lines to fn, with the line rules of ini::ForEachLine, reading pieces of
-// chunkBytes; a longer line makes the buffer grow. Stops when fn returns false.
+// The size of a piece for the file: the whole of a small file and one byte more, so that the
+// first read takes it all and the second sees its end; never more than chunkBytes. When the
+// size is not known (not a regular file), a small piece that grows with the lines.
+std::size_t PieceBytes(int fd, std::size_t chunkBytes) {
+  constexpr std::size_t kUnknownSizeBytes = 4096;
+  struct stat info;
+  std::size_t wanted = kUnknownSizeBytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    wanted = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  return std::max<std::size_t>(1, std::min(wanted, chunkBytes));
+}
+
+// Feeds the file's lines to fn, with the line rules of ini::ForEachLine, reading each byte
+// once into a piece of PieceBytes; a longer line makes the piece grow. The storage is left
+// uninitialised: only what the reads fill is looked at. Stops when fn returns false.
 template <typename Fn>
 void ForEachFileLine(int fd, std::size_t chunkBytes, Fn&& fn) {
-  std::string buffer(chunkBytes > 0 ? chunkBytes : 1, '\0');
+  std::size_t capacity = PieceBytes(fd, chunkBytes);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t filled = 0;
   bool atEnd = false;
   while (!atEnd) {
-    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
-    ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (filled == capacity) {
+      std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), filled);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    ssize_t got = ::read(fd, buffer.get() + filled, capacity - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       atEnd = true;  // a read error ends the data, as the end of the file would
     } else {
       filled += static_cast<std::size_t>(got);
     }
-    std::string_view data(buffer.data(), filled);
+    std::string_view data(buffer.get(), filled);
     std::size_t eof = data.find('\x1a');
     if (eof != std::string_view::npos) {
       data = data.substr(0, eof);
@@ -126,7 +149,7 @@ void ForEachFileLine(int fd, std::size_t chunkBytes, Fn&& fn) {
     ini::ForEachLine(data.substr(0, complete), [&](std::string_view line, std::size_t,
                                                    std::size_t) { return more = fn(line); });
     if (!more) return;
-    std::memmove(buffer.data(), buffer.data() + complete, filled - complete);
+    std::memmove(buffer.get(), buffer.get() + complete, filled - complete);
     filled -= complete;
   }
 }
