@@ -40,11 +40,16 @@ namespace {
 
 // Looks for many keys at once, line by line, with the reader's rules for each: only the
 // first section of a name is searched, and a key is settled when found or when its
-// section ends.
+// section ends. With wholeSections the keys' names are not looked at: each one collects
+// the key lines of its section instead, cleaned, after the section's header, so that the
+// reader finds in that text what it finds in the file.
 class ValuesFinder {
  public:
-  explicit ValuesFinder(std::span<const IniKey> keys)
-      : keys_(keys), state_(keys.size(), State::Waiting), values_(keys.size()) {}
+  explicit ValuesFinder(std::span<const IniKey> keys, bool wholeSections = false)
+      : keys_(keys),
+        state_(keys.size(), State::Waiting),
+        values_(keys.size()),
+        wholeSections_(wholeSections) {}
 
   // False once every key is settled.
   bool Line(std::string_view rawLine) {
@@ -62,6 +67,7 @@ class ValuesFinder {
         } else if (state_[i] == State::Waiting && ini::NamesEqual(name, keys_[i].section)) {
           state_[i] = State::Inside;
           ++inside_;
+          if (wholeSections_) values_[i].append("[").append(name).append("]\r\n");
         }
       }
       return settled_ < keys_.size();
@@ -70,7 +76,10 @@ class ValuesFinder {
     if (equals == std::string_view::npos) return true;
     std::string_view name = line.substr(0, equals);
     for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (state_[i] == State::Inside && ini::NamesEqual(name, keys_[i].key)) {
+      if (state_[i] != State::Inside) continue;
+      if (wholeSections_) {
+        values_[i].append(line).append("\r\n");
+      } else if (ini::NamesEqual(name, keys_[i].key)) {
         values_[i] = ini::Unquote(line.substr(equals + 1));
         Settle(i);
       }
@@ -91,6 +100,7 @@ class ValuesFinder {
   std::span<const IniKey> keys_;
   std::vector<State> state_;
   std::vector<std::string> values_;
+  bool wholeSections_;
   std::size_t inside_ = 0;
   std::size_t settled_ = 0;
 };
@@ -166,15 +176,34 @@ std::vector<std::string> ReadIniValuesFromText(std::string_view data,
   return finder.Take();
 }
 
-std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
-                                       std::size_t chunkBytes) {
-  ValuesFinder finder(keys);
-  if (keys.empty()) return finder.Take();
+namespace {
+
+std::vector<std::string> ReadFileWith(std::string_view path, ValuesFinder& finder,
+                                      std::size_t chunkBytes) {
   int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return finder.Take();
   ForEachFileLine(fd, chunkBytes, [&](std::string_view line) { return finder.Line(line); });
   ::close(fd);
   return finder.Take();
+}
+
+}  // namespace
+
+std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
+                                       std::size_t chunkBytes) {
+  ValuesFinder finder(keys);
+  if (keys.empty()) return finder.Take();
+  return ReadFileWith(path, finder, chunkBytes);
+}
+
+std::vector<std::string> ReadIniSections(std::string_view path,
+                                         std::span<const std::string_view> sections,
+                                         std::size_t chunkBytes) {
+  std::vector<IniKey> keys;
+  for (std::string_view section : sections) keys.push_back({section, {}});
+  ValuesFinder finder(keys, true);
+  if (keys.empty()) return finder.Take();
+  return ReadFileWith(path, finder, chunkBytes);
 }
 
 std::string ReadIniValue(std::string_view path, std::string_view section, std::string_view key) {
