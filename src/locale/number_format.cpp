@@ -77,8 +77,9 @@ struct DigitText {
 void LoadNumberSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.numberSettingsLoaded) return;
-  state.decimalChar = UserSettingChar(rt, "DecCaracter", '\'');
-  state.thousandsChar = UserSettingChar(rt, "MilCaracter", '.');
+  const std::vector<std::string> values = ReadUserSettings(rt, {"DecCaracter", "MilCaracter"});
+  state.decimalChar = SettingChar(values[0], '\'');
+  state.thousandsChar = SettingChar(values[1], '.');
   state.numberSettingsLoaded = true;
 }
 
