@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
@@ -644,6 +645,9 @@ void TerminalConsole::Flush() {
   for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
     const auto& row = cells[r];
     bool shown = rowShown_[r];
+    // Most rows of most frames are unchanged: one comparison of the whole row settles them.
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    if (shown && std::memcmp(front_[r].data(), row.data(), sizeof row) == 0) continue;
     // Where the row's closing run of blanks in one colour starts; erasing to the end of the
     // line draws such a run in three bytes (when the line ends where the screen does).
     const Cell& last = row[kColumns - 1];
