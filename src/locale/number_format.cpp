@@ -77,10 +77,9 @@ struct DigitText {
 void LoadNumberSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.numberSettingsLoaded) return;
-  const std::vector<std::string> values = ReadUserSettings(rt, {"DecCaracter", "MilCaracter"});
-  state.decimalChar = SettingChar(values[0], '\'');
-  state.thousandsChar = SettingChar(values[1], '.');
-  state.numberSettingsLoaded = true;
+  const std::vector<std::string> values =
+      ReadUserSettings(rt, {kNumberSettingKeys[0], kNumberSettingKeys[1]});
+  SetNumberSettings(rt, values[0], values[1]);
 }
 
 // The plain form used when the number does not fit its mask: "-", the integer digits, the
@@ -269,6 +268,14 @@ std::string FormatWith(std::string_view mask, double value, char decimalChar, ch
 }
 
 }  // namespace
+
+void SetNumberSettings(LocaleRuntime& rt, std::string_view decimalValue,
+                       std::string_view thousandsValue) {
+  LocaleState& state = rt.locale;
+  state.decimalChar = SettingChar(decimalValue, '\'');
+  state.thousandsChar = SettingChar(thousandsValue, '.');
+  state.numberSettingsLoaded = true;
+}
 
 char DecimalCharacter(LocaleRuntime& rt) {
   LoadNumberSettings(rt);

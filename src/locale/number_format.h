@@ -21,4 +21,11 @@ std::string PadZeros(double value, std::int16_t width);
 char DecimalCharacter(LocaleRuntime& rt);
 char ThousandsCharacter(LocaleRuntime& rt);
 
+// The [Usuari] keys of the two characters. A caller reading Vorn.ini before the first
+// number formatting may read them in the same pass and hand their values over, so that
+// the file is read once; like the first use, this loads them for the rest of the process.
+inline constexpr std::string_view kNumberSettingKeys[] = {"DecCaracter", "MilCaracter"};
+void SetNumberSettings(LocaleRuntime& rt, std::string_view decimalValue,
+                       std::string_view thousandsValue);
+
 }  // namespace zt

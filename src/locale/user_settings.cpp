@@ -11,7 +11,7 @@ std::string MainIniPath(const LocaleRuntime& rt) {
 std::vector<std::string> ReadUserSettings(const LocaleRuntime& rt,
                                           std::initializer_list<std::string_view> keys) {
   std::vector<IniKey> wanted;
-  for (std::string_view key : keys) wanted.push_back({"Usuari", key});
+  for (std::string_view key : keys) wanted.push_back({kUserSection, key});
   return ReadIniValues(MainIniPath(rt), wanted);
 }
 

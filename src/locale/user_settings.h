@@ -14,6 +14,9 @@ namespace zt {
 // of the file takes its path from here.
 std::string MainIniPath(const LocaleRuntime& rt);
 
+// The section of the operator's settings.
+inline constexpr std::string_view kUserSection = "Usuari";
+
 // The values of keys of [Usuari], read in one pass over the file.
 std::vector<std::string> ReadUserSettings(const LocaleRuntime& rt,
                                           std::initializer_list<std::string_view> keys);
