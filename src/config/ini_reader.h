@@ -22,8 +22,9 @@ struct IniKey {
 };
 
 // Many values in one pass over the file, each exactly as ReadIniValue gives it; reading
-// stops once every key is settled. The file is read in pieces of chunkBytes (tests use
-// small pieces), so memory does not grow with the file.
+// stops once every key is settled. Each byte is read once: a file smaller than chunkBytes
+// whole, into storage of its size, a larger one in pieces of chunkBytes (tests use small
+// pieces), so memory does not grow with the file.
 std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
                                        std::size_t chunkBytes = 65536);
 
