@@ -13,6 +13,10 @@ namespace zt {
 // do not fit (including infinities and NaN) give the plain form or a field of "!".
 std::string FormatNumber(LocaleRuntime& rt, std::string_view mask, double value);
 
+// Whether the mask shows the value as it is: false when FormatNumber would fall back to the
+// plain form or "!" ("Z9.99 %" shows up to 99.99; 99.995 rounds to 100.00, which it cannot).
+bool NumberFitsMask(std::string_view mask, double value);
+
 // The whole number's digits without sign, zero-filled on the left to width and cut to the
 // last width characters: PadZeros(5, 2) is "05", PadZeros(2024, 2) is "24".
 std::string PadZeros(double value, std::int16_t width);
