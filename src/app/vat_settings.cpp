@@ -4,6 +4,7 @@
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 #include "forms/form_definition.h"
+#include "locale/file_problem_text.h"
 #include "locale/number_format.h"
 #include "locale/user_settings.h"
 #include "screen/styles.h"
@@ -91,7 +92,10 @@ bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::str
     }
     return edits;
   };
-  return UpdateIniFile(MainIniPath(rt), plan, &errorMessage, options);
+  FileProblem problem;
+  if (UpdateIniFile(MainIniPath(rt), plan, &problem, options)) return true;
+  errorMessage = FileNotWrittenText(LanguageOf(rt.session.Language), problem);
+  return false;
 }
 
 }  // namespace zt

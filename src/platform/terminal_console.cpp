@@ -179,7 +179,8 @@ std::string TerminalConsole::SgrParameters(Attribute attribute, bool linuxConsol
          std::to_string((bg < 8 ? 40 : 100) + AnsiColour(bg));
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env,
+                                                       TerminalProblem& problem) {
   Options options = TerminalOptionsFor(env);
   options.handleSignals = true;
   int inFd = STDIN_FILENO;
@@ -188,21 +189,21 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, s
   if (!isatty(inFd) || !isatty(outFd)) {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-      error = std::string("no terminal to run on (/dev/tty: ") + std::strerror(errno) + ")";
+      problem = {TerminalFailure::NoTerminal, errno};
       return nullptr;
     }
     inFd = outFd = fd;
     owns = true;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(inFd, outFd, owns, options));
-  if (!console->Enter(error)) return nullptr;
+  if (!console->Enter(problem)) return nullptr;
   return console;
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(int ttyFd, const Options& options,
-                                                         std::string& error) {
+                                                         TerminalProblem& problem) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(ttyFd, ttyFd, false, options));
-  if (!console->Enter(error)) return nullptr;
+  if (!console->Enter(problem)) return nullptr;
   return console;
 }
 
@@ -233,15 +234,15 @@ TerminalConsole::~TerminalConsole() {
   if (ownsFds_) close(inFd_);
 }
 
-bool TerminalConsole::Enter(std::string& error) {
+bool TerminalConsole::Enter(TerminalProblem& problem) {
   termios saved{};
   if (tcgetattr(inFd_, &saved) != 0) {
-    error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   const termios raw = RawModes(saved);
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   if (options_.handleSignals && !gRestore.armed && gRestore.wakeFd < 0) {
@@ -266,7 +267,7 @@ bool TerminalConsole::Enter(std::string& error) {
     handlersInstalled_ = true;
   }
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) {
-    error = std::string("the terminal cannot be put in raw mode: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   out_.insert(0, EnterModes());
@@ -344,7 +345,6 @@ void TerminalConsole::Restore() {
 
 bool TerminalConsole::Resume() {
   if (active_) return true;
-  std::string error;
   termios raw = gRestore.raw;
   if (!handlersInstalled_) {
     tcgetattr(inFd_, &raw);
@@ -584,13 +584,20 @@ void TerminalConsole::MoveView(int top) {
   viewTop_ = top;
 }
 
+void TerminalConsole::SetTexts(ConsoleTexts texts) {
+  texts_ = std::move(texts);
+  tooSmallShown_ = false;  // a message on show is drawn again in the new words
+}
+
 void TerminalConsole::DrawTooSmallMessage() {
   out_ += "\x1b[0m\x1b[2J\x1b[H";
   encoder_.ShiftIn(out_);
-  std::string message = "This program needs a terminal of at least " + std::to_string(kColumns) +
-                        " x " + std::to_string(kMinRows) + " (now " + std::to_string(termColumns_) +
-                        " x " + std::to_string(termRows_) + "). Please enlarge it.";
-  // Word-wrapped to the terminal's width: autowrap is off.
+  const std::string message =
+      texts_.tooSmall ? texts_.tooSmall(kColumns, kMinRows, termColumns_, termRows_)
+                      : std::to_string(kColumns) + " x " + std::to_string(kMinRows) + " (" +
+                            std::to_string(termColumns_) + " x " + std::to_string(termRows_) + ")";
+  // Word-wrapped to the terminal's width (autowrap is off), one code page 850 byte a
+  // column; each word converted to the terminal's charset.
   int column = 0;
   int row = 1;
   std::size_t start = 0;
@@ -608,7 +615,7 @@ void TerminalConsole::DrawTooSmallMessage() {
       out_ += ' ';
       ++column;
     }
-    out_.append(message, start, end - start);
+    out_ += EncodeText(std::string_view(message).substr(start, end - start), encoder_.Charset());
     column += length;
     start = end + 1;
   }

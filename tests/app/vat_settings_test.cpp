@@ -119,12 +119,17 @@ TEST_F(VatSettings, ZeroWidthFieldRemovesItsKey) {
   EXPECT_EQ(dir.Read("Vorn.ini").find("[Iva0]\r\nSerie"), std::string::npos);
 }
 
-TEST_F(VatSettings, FailedSaveIsReportedWithTheFileName) {
+TEST_F(VatSettings, FailedSaveIsReportedWithTheFileNameInTheSessionLanguage) {
   ASSERT_TRUE(dir.Write("Vorn.ini/keep", "x").size() > 0);  // Vorn.ini is a folder
   LoadedVatSettings loaded = LoadVatSettings(t.rt);
   std::string error;
   EXPECT_FALSE(SaveVatSettings(t.rt, loaded, error));
-  EXPECT_NE(error.find(dir.Path() + "Vorn.ini"), std::string::npos) << error;
+  EXPECT_EQ(error,
+            "No es pot escriure el fitxer " + dir.Path() + "Vorn.ini: no \x82s un fitxer normal.");
+  t.rt.session.Language = "SPA";
+  EXPECT_FALSE(SaveVatSettings(t.rt, loaded, error));
+  EXPECT_EQ(error,
+            "No se puede escribir el fichero " + dir.Path() + "Vorn.ini: no es un fichero normal.");
 }
 
 }  // namespace

@@ -118,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same rewrite through the file: the new file holds exactly the rewritten text.
   const std::string path = zt::fuzz::ScratchDir() + "Vorn.ini";
   zt::fuzz::WriteFile(path, file);
-  std::string error;
-  FUZZ_CHECK(zt::WriteIniValue(path, section, key, value, &error));
+  FUZZ_CHECK(zt::WriteIniValue(path, section, key, value));
   std::string onDisk;
   FUZZ_CHECK(zt::fuzz::ReadFile(path, onDisk));
   FUZZ_CHECK(onDisk == written);
