@@ -10,6 +10,7 @@
 #   e2e_wait_form                 # the settings form is drawn, its first field in edit
 #   e2e_wait_for "text" [secs]    # polls the screen until it contains text
 #   e2e_wait_for_joined "text"    # the same, rows a long line wrapped over joined again
+#   e2e_wait_equal COMMAND "text" # polls until COMMAND prints exactly text
 #   e2e_keys Escape               # tmux send-keys names; e2e_type "literal text"
 #   e2e_screen                    # prints the pane
 #   e2e_box_text                  # the text of the message box on the screen
@@ -210,23 +211,27 @@ e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }
 e2e_screen_joined() { tmux -L "$E2E_SOCKET" capture-pane -p -J -t "$E2E_SESSION"; }
 
 # e2e_wait_for TEXT [SECONDS]: polls the screen until it contains TEXT (fixed string).
+# E2E_SCREEN names another way to read the screen.
 e2e_wait_for() {
   local text="$1" limit="${2:-10}" i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    if "${E2E_SCREEN:-e2e_screen}" | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
   done
   e2e_fail "screen never showed '$text' within ${limit}s"
 }
 
 # e2e_wait_for_joined TEXT [SECONDS]: the same for a text that may run over several rows.
-e2e_wait_for_joined() {
-  local text="$1" limit="${2:-10}" i
+e2e_wait_for_joined() { E2E_SCREEN=e2e_screen_joined e2e_wait_for "$@"; }
+
+# e2e_wait_equal COMMAND TEXT [SECONDS]: polls until what COMMAND prints is TEXT.
+e2e_wait_equal() {
+  local limit="${3:-10}" i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_screen_joined | grep -qF -- "$text"; then return 0; fi
+    [[ "$($1)" == "$2" ]] && return 0
     sleep 0.05
   done
-  e2e_fail "screen never showed '$text' within ${limit}s"
+  e2e_fail "$1 gives '$($1)', not '$2'"
 }
 
 # e2e_box_text: the text of the framed message box on the screen, its lines joined by

@@ -39,12 +39,7 @@ expect_refused() {
 # away and nothing else (Esc on the first field would leave), and the form is there.
 expect_warning() {
   e2e_wait_for "PROVES IVA" 10
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ "$(e2e_box_text)" == "$1" ]] && break
-    sleep 0.05
-  done
-  [[ "$(e2e_box_text)" == "$1" ]] || e2e_fail "the box says '$(e2e_box_text)', not '$1'"
+  e2e_wait_equal e2e_box_text "$1" 5
   e2e_screen | e2e_expect_no_english "the warning when the form opens"
   e2e_keys Escape
   e2e_wait_gone "│" 5

@@ -89,11 +89,7 @@ e2e_make_suite settings SPA
 E2E_COLUMNS=60 E2E_ROWS=20 e2e_start
 expected="Este programa necesita un terminal de al menos 80 x 24 (ahora es de 60 x 20). Amplíelo, por favor."
 shown() { e2e_screen | sed 's/ *$//' | grep -v '^$' | paste -sd' '; }
-for ((i = 0; i < 100; i++)); do
-  [[ "$(shown)" == "$expected" ]] && break
-  sleep 0.05
-done
-[[ "$(shown)" == "$expected" ]] || e2e_fail "the small terminal shows '$(shown)'"
+e2e_wait_equal shown "$expected" 5
 e2e_screen | e2e_expect_no_english "the terminal too small"
 tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_form
