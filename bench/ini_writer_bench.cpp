@@ -59,9 +59,8 @@ void SaveSixteenKeys(benchmark::State& state, const std::string& base) {
     close(dirFd);
     state.ResumeTiming();
     for (const zt::IniEdit& edit : edits) {
-      std::string error;
-      if (!zt::WriteIniValue(path, edit.section, edit.key, edit.value, &error)) {
-        state.SkipWithError(error.c_str());
+      if (!zt::WriteIniValue(path, edit.section, edit.key, edit.value)) {
+        state.SkipWithError("the settings file could not be written");
         break;
       }
     }

@@ -71,9 +71,9 @@ text = open(log).read()
 match = re.search(r"Collected : (\d+)", text)
 instructions = int(match.group(1)) if match else -1
 
-print("first frame bytes            %8d   (goal < 1,700)" % first_bytes)
+print("first frame bytes            %8d   (goal <= 785)" % first_bytes)
 print("move to next field bytes     %8d   (goal < 94)" % move_bytes)
-print("peak resident memory (KB)    %8d   (goal < 2,560)" % peak)
+print("peak resident memory (KB)    %8d   (goal <= 1,500)" % peak)
 print("CPU start+frame+Esc (ms)     %8.2f   median of 10 (goal < 3)" % (cpu[len(cpu) // 2] * 1000))
-print("instructions start+frame+Esc %8d   (goal < 2,500,000)" % instructions)
+print("instructions start+frame+Esc %8d   (goal <= 370,000)" % instructions)
 PY

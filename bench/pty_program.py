@@ -2,10 +2,12 @@
 import os, pty, select, struct, fcntl, termios
 
 
-def program_env(root):
-    """The environment of a run on the suite copied to root (no trailing separator)."""
-    return dict(os.environ, KYBROOT=root + "/", KYBTMP=root + "/TMP/", KYBEXE=root + "/",
-                TERM="xterm-256color", ESCDELAY="25", LANG="C.UTF-8")
+def program_env(root, base=None):
+    """The environment of a run on the suite copied to root (no trailing separator): base
+    (by default this process's environment) with the session's variables."""
+    return dict(os.environ if base is None else base, KYBROOT=root + "/",
+                KYBTMP=root + "/TMP/", KYBEXE=root + "/", TERM="xterm-256color",
+                ESCDELAY="25", LANG="C.UTF-8")
 
 
 def spawn(argv, env):

@@ -91,10 +91,9 @@ void SaveSixteen(benchmark::State& state, std::size_t bytes, bool memory) {
     state.PauseTiming();
     WriteSynced(scratch.File(), original);
     state.ResumeTiming();
-    std::string error;
     if (!zt::UpdateIniFile(
-            scratch.File(), [&](std::string_view) { return edits; }, &error)) {
-      state.SkipWithError(error.c_str());
+            scratch.File(), [&](std::string_view) { return edits; }, nullptr)) {
+      state.SkipWithError("the settings file could not be written");
       break;
     }
   }

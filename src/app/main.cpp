@@ -5,10 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/console_texts.h"
 #include "app/main_sequence.h"
 #include "app/runtime.h"
+#include "locale/file_problem_text.h"
+#include "locale/messages.h"
 #include "platform/charset_codec.h"
 #include "platform/environment.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -31,7 +35,8 @@ constexpr const char* kHelp =
     "  WINDIR, SYSTEMROOT             the system folder, where the session keeps it\n"
     "  XDG_STATE_HOME, HOME           the operator's state folder (KYBCALC.TMP, below)\n"
     "  COMSPEC          the command interpreter for help documents (else /bin/sh)\n"
-    "  ESCDELAY         milliseconds a lone Esc waits for a key sequence (default 25)\n"
+    "  ESCDELAY         milliseconds a lone Esc waits for a key sequence (default 25;\n"
+    "                   100 over ssh, when SSH_CONNECTION or SSH_TTY is set)\n"
     "  LC_ALL, LC_CTYPE, LANG         the terminal's character set: UTF-8, ISO-8859-1,\n"
     "                   ISO-8859-15, else ASCII (accents dropped, lines drawn by the terminal)\n"
     "  ZENTARIO_ALT8    \"on\": the letters xterm's default Alt types for Alt+X, Alt+C,\n"
@@ -56,6 +61,14 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  zt::ProcessEnvironment env;
+  // Until the session says otherwise, messages are in the suite's own language, Catalan,
+  // in the charset the locale gives the terminal.
+  const zt::MessageLanguage firstLanguage = zt::MessageLanguage::Catalan;
+  auto complain = [&env](const std::string& cp850Message) {
+    const std::string text = zt::EncodeText(cp850Message, zt::LocaleCharset(env));
+    std::fprintf(stderr, "zentario: %s\n", text.c_str());
+  };
   // The program reads no arguments; a menu may still pass some (its option's name), and
   // they must not keep the program from running.
   for (int i = 1; i < argc; ++i) {
@@ -64,30 +77,31 @@ int main(int argc, char** argv) {
     std::fputs(help ? kHelp : kVersion, stdout);
     if (!help) std::fputc('\n', stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "zentario: the %s text could not be written\n", argv[i] + 2);
+      complain(zt::MessageText(firstLanguage, zt::MessageId::AnswerNotWritten, {argv[i]}));
       return 1;
     }
     return 0;
   }
 
-  zt::ProcessEnvironment env;
-  std::string error;
-  std::unique_ptr<zt::TerminalConsole> console = zt::TerminalConsole::Open(env, error);
+  zt::TerminalProblem problem;
+  std::unique_ptr<zt::TerminalConsole> console = zt::TerminalConsole::Open(env, problem);
   if (!console) {
-    std::fprintf(stderr, "zentario: %s\n", error.c_str());
+    const std::string reason = zt::SystemErrorText(firstLanguage, problem.errorNumber);
+    complain(zt::MessageText(firstLanguage,
+                             problem.failure == zt::TerminalFailure::NoTerminal
+                                 ? zt::MessageId::NoTerminal
+                                 : zt::MessageId::TerminalNotSetUp,
+                             {reason}));
     return 1;
   }
+  console->SetTexts(zt::ConsoleTextsIn(firstLanguage));
   int status = 0;
   std::string errorMessage;
-  zt::TerminalCharset charset = console->Charset();
   {
     zt::Runtime rt(*console, env);
     status = zt::RunMainSequence(rt, errorMessage);
   }
   console.reset();  // restores the terminal before anything is printed
-  if (!errorMessage.empty()) {
-    // Messages are code page 850 text; the terminal shows the locale's charset.
-    std::fprintf(stderr, "zentario: %s\n", zt::EncodeText(errorMessage, charset).c_str());
-  }
+  if (!errorMessage.empty()) complain(errorMessage);
   return status;
 }

@@ -51,22 +51,29 @@ void LoadSessionEnvironment(LocaleRuntime& rt) {
   s.TempDir = rt.env.Get("KYBTMP");
   AppendSeparator(s.TempDir);
 
-  const std::string sessio = s.TempDir + "Sessio.ini";
-  s.Title = " " + ReadIniValue(sessio, "Menu", "Titol") + " ";
-  s.MenuName = ReadIniValue(sessio, "Menu", "NomMenu");
-  s.MenuProgram = ReadIniValue(sessio, "Menu", "Menu");
-  s.MenuChain = ReadIniValue(sessio, "Menu", "ChnMenu");
-  s.OperatorName = ReadIniValue(sessio, "Menu", "Operador");
-  s.OperatorType = Int16Value(ReadIniValue(sessio, "Menu", "KybTipOper"));
+  // Each file is read once, all its keys from one state of it.
+  const IniKey sessioKeys[] = {{"Menu", "Titol"},   {"Menu", "NomMenu"},  {"Menu", "Menu"},
+                               {"Menu", "ChnMenu"}, {"Menu", "Operador"}, {"Menu", "KybTipOper"},
+                               {"Terminal", "Dir"}};
+  std::vector<std::string> sessio = ReadIniValues(s.TempDir + "Sessio.ini", sessioKeys);
+  s.Title = " " + sessio[0] + " ";
+  s.MenuName = std::move(sessio[1]);
+  s.MenuProgram = std::move(sessio[2]);
+  s.MenuChain = std::move(sessio[3]);
+  s.OperatorName = std::move(sessio[4]);
+  s.OperatorType = Int16Value(sessio[5]);
 
-  s.TerminalDir = ReadIniValue(sessio, "Terminal", "Dir");
+  s.TerminalDir = std::move(sessio[6]);
   if (s.TerminalDir.empty()) s.TerminalDir = rt.env.Get("TERM");
   AppendSeparator(s.TerminalDir);
   if (s.TempDir.empty()) s.TempDir = s.TerminalDir;
 
-  const std::string term = s.TempDir + "VornTerm.ini";
-  std::int16_t selection = Int16Value(ReadIniValue(term, "Pantalla", "Seleccio"));
-  std::string colours = ReadIniValue(term, "Pantalla", "Col" + std::to_string(selection));
+  // The colour key depends on Seleccio: the two sections are taken whole, then looked up.
+  const std::string_view termSections[] = {"Pantalla", "Sistema"};
+  const std::vector<std::string> term = ReadIniSections(s.TempDir + "VornTerm.ini", termSections);
+  const std::string& screen = term[0];
+  std::int16_t selection = Int16Value(ReadIniValueFromText(screen, "Pantalla", "Seleccio"));
+  std::string colours = ReadIniValueFromText(screen, "Pantalla", "Col" + std::to_string(selection));
   if (colours.empty()) colours = kDefaultColours;
   for (std::size_t style = 0; style < 5; ++style) {
     for (std::size_t half = 0; half < 2; ++half) {
@@ -77,9 +84,11 @@ void LoadSessionEnvironment(LocaleRuntime& rt) {
     }
   }
 
-  s.WorkDate = PackDigits(ReadIniValue(term, "Sistema", "Data"));
-  s.OutputDevice = ReadIniValue(term, "Sistema", "Sortida");
-  s.Language = FitTo3(ReadIniValue(term, "Sistema", "Idioma"));
+  const IniKey systemKeys[] = {{"Sistema", "Data"}, {"Sistema", "Sortida"}, {"Sistema", "Idioma"}};
+  std::vector<std::string> system = ReadIniValuesFromText(term[1], systemKeys);
+  s.WorkDate = PackDigits(system[0]);
+  s.OutputDevice = std::move(system[1]);
+  s.Language = FitTo3(std::move(system[2]));
   if (IsAllBlanks(s.Language)) {
     s.Language = FitTo3(ReadIniValue(MainIniPath(rt), "Usuari", "Idioma"));
   }

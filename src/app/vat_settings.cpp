@@ -4,6 +4,8 @@
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
 #include "forms/form_definition.h"
+#include "locale/file_problem_text.h"
+#include "locale/number_format.h"
 #include "locale/user_settings.h"
 #include "screen/styles.h"
 
@@ -46,9 +48,16 @@ LoadedVatSettings LoadVatSettings(FormsRuntime& rt) {
   def.Changed = false;
   LoadedVatSettings loaded;
   // One pass over the file for the sixteen values, from a single state of the file; a
-  // missing file reads as empty.
-  const std::array<IniKey, 16> keys = SettingKeys();
+  // missing file reads as empty. The number characters that the form's drawing needs next
+  // come from the same pass when nothing has loaded them yet, so the file is read once.
+  std::vector<IniKey> keys;
+  for (const VatSetting& setting : kVatSettings) keys.push_back({setting.section, setting.key});
+  const bool withNumberSettings = !rt.locale.numberSettingsLoaded;
+  if (withNumberSettings) {
+    for (std::string_view key : kNumberSettingKeys) keys.push_back({kUserSection, key});
+  }
   std::vector<std::string> values = ReadIniValues(MainIniPath(rt), keys);
+  if (withNumberSettings) SetNumberSettings(rt, values[16], values[17]);
   for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
     loaded.inFile[i] = std::move(values[i]);
     FormField* field = FindField(def, 1, static_cast<int>(i + 1));
@@ -83,7 +92,10 @@ bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::str
     }
     return edits;
   };
-  return UpdateIniFile(MainIniPath(rt), plan, &errorMessage, options);
+  FileProblem problem;
+  if (UpdateIniFile(MainIniPath(rt), plan, &problem, options)) return true;
+  errorMessage = FileNotWrittenText(LanguageOf(rt.session.Language), problem);
+  return false;
 }
 
 }  // namespace zt

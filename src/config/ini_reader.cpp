@@ -1,10 +1,13 @@
 #include "config/ini_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "config/blanks.h"
 #include "config/ini_syntax.h"
@@ -37,11 +40,16 @@ namespace {
 
 // Looks for many keys at once, line by line, with the reader's rules for each: only the
 // first section of a name is searched, and a key is settled when found or when its
-// section ends.
+// section ends. With wholeSections the keys' names are not looked at: each one collects
+// the key lines of its section instead, cleaned, after the section's header, so that the
+// reader finds in that text what it finds in the file.
 class ValuesFinder {
  public:
-  explicit ValuesFinder(std::span<const IniKey> keys)
-      : keys_(keys), state_(keys.size(), State::Waiting), values_(keys.size()) {}
+  explicit ValuesFinder(std::span<const IniKey> keys, bool wholeSections = false)
+      : keys_(keys),
+        state_(keys.size(), State::Waiting),
+        values_(keys.size()),
+        wholeSections_(wholeSections) {}
 
   // False once every key is settled.
   bool Line(std::string_view rawLine) {
@@ -59,6 +67,7 @@ class ValuesFinder {
         } else if (state_[i] == State::Waiting && ini::NamesEqual(name, keys_[i].section)) {
           state_[i] = State::Inside;
           ++inside_;
+          if (wholeSections_) values_[i].append("[").append(name).append("]\r\n");
         }
       }
       return settled_ < keys_.size();
@@ -67,7 +76,10 @@ class ValuesFinder {
     if (equals == std::string_view::npos) return true;
     std::string_view name = line.substr(0, equals);
     for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (state_[i] == State::Inside && ini::NamesEqual(name, keys_[i].key)) {
+      if (state_[i] != State::Inside) continue;
+      if (wholeSections_) {
+        values_[i].append(line).append("\r\n");
+      } else if (ini::NamesEqual(name, keys_[i].key)) {
         values_[i] = ini::Unquote(line.substr(equals + 1));
         Settle(i);
       }
@@ -88,27 +100,48 @@ class ValuesFinder {
   std::span<const IniKey> keys_;
   std::vector<State> state_;
   std::vector<std::string> values_;
+  bool wholeSections_;
   std::size_t inside_ = 0;
   std::size_t settled_ = 0;
 };
 
-// Feeds the file's lines to fn, with the line rules of ini::ForEachLine, reading pieces of
-// chunkBytes; a longer line makes the buffer grow. Stops when fn returns false.
+// The size of a piece for the file: the whole of a small file and one byte more, so that the
+// first read takes it all and the second sees its end; never more than chunkBytes. When the
+// size is not known (not a regular file), a small piece that grows with the lines.
+std::size_t PieceBytes(int fd, std::size_t chunkBytes) {
+  constexpr std::size_t kUnknownSizeBytes = 4096;
+  struct stat info;
+  std::size_t wanted = kUnknownSizeBytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    wanted = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  return std::max<std::size_t>(1, std::min(wanted, chunkBytes));
+}
+
+// Feeds the file's lines to fn, with the line rules of ini::ForEachLine, reading each byte
+// once into a piece of PieceBytes; a longer line makes the piece grow. The storage is left
+// uninitialised: only what the reads fill is looked at. Stops when fn returns false.
 template <typename Fn>
 void ForEachFileLine(int fd, std::size_t chunkBytes, Fn&& fn) {
-  std::string buffer(chunkBytes > 0 ? chunkBytes : 1, '\0');
+  std::size_t capacity = PieceBytes(fd, chunkBytes);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t filled = 0;
   bool atEnd = false;
   while (!atEnd) {
-    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
-    ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (filled == capacity) {
+      std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), filled);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    ssize_t got = ::read(fd, buffer.get() + filled, capacity - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       atEnd = true;  // a read error ends the data, as the end of the file would
     } else {
       filled += static_cast<std::size_t>(got);
     }
-    std::string_view data(buffer.data(), filled);
+    std::string_view data(buffer.get(), filled);
     std::size_t eof = data.find('\x1a');
     if (eof != std::string_view::npos) {
       data = data.substr(0, eof);
@@ -126,7 +159,7 @@ void ForEachFileLine(int fd, std::size_t chunkBytes, Fn&& fn) {
     ini::ForEachLine(data.substr(0, complete), [&](std::string_view line, std::size_t,
                                                    std::size_t) { return more = fn(line); });
     if (!more) return;
-    std::memmove(buffer.data(), buffer.data() + complete, filled - complete);
+    std::memmove(buffer.get(), buffer.get() + complete, filled - complete);
     filled -= complete;
   }
 }
@@ -143,15 +176,34 @@ std::vector<std::string> ReadIniValuesFromText(std::string_view data,
   return finder.Take();
 }
 
-std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
-                                       std::size_t chunkBytes) {
-  ValuesFinder finder(keys);
-  if (keys.empty()) return finder.Take();
+namespace {
+
+std::vector<std::string> ReadFileWith(std::string_view path, ValuesFinder& finder,
+                                      std::size_t chunkBytes) {
   int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return finder.Take();
   ForEachFileLine(fd, chunkBytes, [&](std::string_view line) { return finder.Line(line); });
   ::close(fd);
   return finder.Take();
+}
+
+}  // namespace
+
+std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
+                                       std::size_t chunkBytes) {
+  ValuesFinder finder(keys);
+  if (keys.empty()) return finder.Take();
+  return ReadFileWith(path, finder, chunkBytes);
+}
+
+std::vector<std::string> ReadIniSections(std::string_view path,
+                                         std::span<const std::string_view> sections,
+                                         std::size_t chunkBytes) {
+  std::vector<IniKey> keys;
+  for (std::string_view section : sections) keys.push_back({section, {}});
+  ValuesFinder finder(keys, true);
+  if (keys.empty()) return finder.Take();
+  return ReadFileWith(path, finder, chunkBytes);
 }
 
 std::string ReadIniValue(std::string_view path, std::string_view section, std::string_view key) {

@@ -22,11 +22,21 @@ struct IniKey {
 };
 
 // Many values in one pass over the file, each exactly as ReadIniValue gives it; reading
-// stops once every key is settled. The file is read in pieces of chunkBytes (tests use
-// small pieces), so memory does not grow with the file.
+// stops once every key is settled. Each byte is read once: a file smaller than chunkBytes
+// whole, into storage of its size, a larger one in pieces of chunkBytes (tests use small
+// pieces), so memory does not grow with the file.
 std::vector<std::string> ReadIniValues(std::string_view path, std::span<const IniKey> keys,
                                        std::size_t chunkBytes = 65536);
 
 std::vector<std::string> ReadIniValuesFromText(std::string_view data, std::span<const IniKey> keys);
+
+// The first section of each name, read in one pass, as a text in which ReadIniValueFromText
+// finds every key of the section as ReadIniValue finds it in the file: its header and key
+// lines, without comments; empty for a missing section or file. For a caller whose keys
+// depend on values of the same file (or that wants a whole section), so that the file is read
+// once, from one state. Memory grows with the sections, not the file.
+std::vector<std::string> ReadIniSections(std::string_view path,
+                                         std::span<const std::string_view> sections,
+                                         std::size_t chunkBytes = 65536);
 
 }  // namespace zt

@@ -44,20 +44,20 @@ class EditsRewrite : public FileRewrite {
 }  // namespace
 
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error, const IniWriteOptions& options) {
+                   std::string_view value, FileProblem* problem, const IniWriteOptions& options) {
   OneKeyRewrite rewrite(section, key, value);
-  return ReplaceFile(path, rewrite, error, options);
+  return ReplaceFile(path, rewrite, problem, options);
 }
 
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error) {
-  return WriteIniValue(path, section, key, value, error, IniWriteOptions{});
+                   std::string_view value, FileProblem* problem) {
+  return WriteIniValue(path, section, key, value, problem, IniWriteOptions{});
 }
 
-bool UpdateIniFile(std::string_view path, const IniEditPlan& plan, std::string* error,
+bool UpdateIniFile(std::string_view path, const IniEditPlan& plan, FileProblem* problem,
                    const IniWriteOptions& options) {
   EditsRewrite rewrite(plan);
-  return ReplaceFile(path, rewrite, error, options);
+  return ReplaceFile(path, rewrite, problem, options);
 }
 
 }  // namespace zt

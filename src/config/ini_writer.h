@@ -18,14 +18,14 @@ namespace zt {
 using IniWriteOptions = ReplaceOptions;
 
 // Sets, replaces or removes one key or section (see RewriteIniText for what the empty
-// texts mean). A missing file is created. Returns false, with a message naming the file in
-// *error, when the file cannot be read or replaced; the target is then unchanged and no
-// temporary file is left behind.
+// texts mean). A missing file is created. Returns false, with the reason in *problem, when
+// the file cannot be read or replaced; the target is then unchanged and no temporary file
+// is left behind.
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error = nullptr);
+                   std::string_view value, FileProblem* problem = nullptr);
 
 bool WriteIniValue(std::string_view path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error, const IniWriteOptions& options);
+                   std::string_view value, FileProblem* problem, const IniWriteOptions& options);
 
 // Decides, from the file's contents as they are when the lock is held, which edits to make.
 using IniEditPlan = std::function<std::vector<IniEdit>(std::string_view current)>;
@@ -33,7 +33,7 @@ using IniEditPlan = std::function<std::vector<IniEdit>(std::string_view current)
 // Many keys in one transaction: plan sees the current contents under the lock, and the
 // file is replaced once with exactly the bytes that one WriteIniValue per edit, in order,
 // would have left. No edits: the file is not touched. Failures as for WriteIniValue.
-bool UpdateIniFile(std::string_view path, const IniEditPlan& plan, std::string* error,
+bool UpdateIniFile(std::string_view path, const IniEditPlan& plan, FileProblem* problem,
                    const IniWriteOptions& options = {});
 
 }  // namespace zt

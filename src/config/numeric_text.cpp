@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace zt {
@@ -20,6 +21,32 @@ std::size_t DecimalPrefixLength(std::string_view text) {
   return digits == 0 ? 0 : i;
 }
 
+namespace {
+
+// A number of at most 15 digits with no fraction or exponent, the form of nearly every number
+// the program reads: its value is exact in a double, as strtod gives it, without the cost.
+std::optional<double> WholeNumber(std::string_view number) {
+  const bool negative = number[0] == '-';
+  if (number[0] == '+' || negative) number.remove_prefix(1);
+  if (number.size() > 15) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  const double magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;
+}
+
+double ParsedNumber(std::string_view number) {
+  const std::string text(number);
+  double value = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+  return value;
+}
+
+}  // namespace
+
 double NumericValue(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return 0.0;
@@ -36,12 +63,9 @@ double NumericValue(std::string_view text) {
       end = k;
     }
   }
-  std::string number(text.substr(start, end - start));
-  double value = std::strtod(number.c_str(), nullptr);
-  if (std::isinf(value)) {
-    value = std::copysign(std::numeric_limits<double>::max(), value);
-  }
-  return value;
+  std::string_view number = text.substr(start, end - start);
+  if (std::optional<double> whole = WholeNumber(number)) return *whole;
+  return ParsedNumber(number);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "config/numeric_text.h"
 #include "forms/form_definition.h"
 #include "forms/forms_runtime.h"
+#include "locale/messages.h"
 #include "locale/translate.h"
 #include "platform/charset_codec.h"
 #include "platform/files.h"
@@ -143,13 +144,13 @@ class Loader {
   bool Run() {
     def_ = FormDefinition{};
     in_.SkipCommentLines();
-    if (in_.AtEnd()) return Fail("the file is empty");
+    if (in_.AtEnd()) return Fail(MessageId::FormFileEmpty);
     std::string formCount;
     std::string maxFields;
     const std::int16_t forms = in_.Number(formCount);
     def_.MaxFields = in_.Number(maxFields);
-    if (forms < 1) return Fail("the form count is " + formCount);
-    if (def_.MaxFields < 0) return Fail("the field maximum is " + maxFields);
+    if (forms < 1) return Fail(MessageId::FormCountWrong, {formCount});
+    if (def_.MaxFields < 0) return Fail(MessageId::FieldMaximumWrong, {maxFields});
     def_.forms.emplace_back();    // entry 0
     def_.browses.emplace_back();  // entry 0
     for (int n = 1; n <= forms; ++n) {
@@ -163,7 +164,7 @@ class Loader {
     std::string written;
     const std::int16_t browseCount = in_.Number(written);
     if (!CheckText()) return false;
-    if (browseCount < 0) return Fail("the browse list count is " + written);
+    if (browseCount < 0) return Fail(MessageId::BrowseCountWrong, {written});
     for (int k = 1; k <= browseCount; ++k) {
       in_.SkipCommentLines();
       if (in_.AtEnd()) return true;
@@ -185,10 +186,10 @@ class Loader {
     form.WindowBottom = in_.Number();
     form.WindowRight = in_.Number();
     if (!CheckText()) return false;
-    const std::string where =
-        "form " + std::to_string(n) + " (line " + std::to_string(in_.LineAt(start)) + ")";
-    if (fields < 0 || fields > def_.MaxFields)
-      return Fail(where + " has " + fieldCount + " fields; the field maximum is " + maxFields);
+    if (fields < 0 || fields > def_.MaxFields) {
+      return Fail(MessageId::FormFieldsWrong,
+                  {std::to_string(n), std::to_string(in_.LineAt(start)), fieldCount, maxFields});
+    }
     form.fields.emplace_back();  // entry 0
     for (int j = 1; j <= fields && !in_.AtEnd(); ++j) {
       const std::size_t fieldStart = in_.Position();
@@ -205,9 +206,10 @@ class Loader {
       field.BrowseNumber = in_.Number();
       field.Options = in_.Text();
       if (!CheckText()) return false;
-      if (field.Width < 0 || field.Width > kMaxFieldWidth)
-        return Fail("field " + std::to_string(j) + " of form " + std::to_string(n) + " (line " +
-                    std::to_string(in_.LineAt(fieldStart)) + ") has the width " + width);
+      if (field.Width < 0 || field.Width > kMaxFieldWidth) {
+        return Fail(MessageId::FieldWidthWrong, {std::to_string(j), std::to_string(n),
+                                                 std::to_string(in_.LineAt(fieldStart)), width});
+      }
       AssignValue(field, "");
       field.Label = TranslateText(field.Label);
       field.Options = TranslateText(field.Options);
@@ -244,13 +246,14 @@ class Loader {
 
   bool CheckText() {
     if (!in_.Failed()) return true;
-    return Fail("a quoted text that starts on line " + std::to_string(in_.LineAt(in_.FailedAt())) +
-                " has no closing quote");
+    return Fail(MessageId::QuoteNotClosed, {std::to_string(in_.LineAt(in_.FailedAt()))});
   }
 
-  bool Fail(const std::string& problem) {
+  // What is wrong, worded in the session language, after the file's name.
+  bool Fail(MessageId problem, std::initializer_list<std::string_view> args = {}) {
     def_ = FormDefinition{};
-    error_ = "The form file " + FileNameText(fileName_) + " cannot be used: " + problem + ".";
+    error_ = MessageText(rt_, MessageId::FormFileUnusable,
+                         {FileNameText(fileName_), MessageText(rt_, problem, args)});
     return false;
   }
 
@@ -279,7 +282,7 @@ bool LoadFormDefinition(FormsRuntime& rt, std::string& error) {
   std::string contents;
   if (!ReadWholeFile(path, contents)) {
     rt.forms.definition = FormDefinition{};
-    error = "The form file " + FileNameText(path) + " cannot be opened.";
+    error = MessageText(rt, MessageId::FormFileNotOpened, {FileNameText(path)});
     return false;
   }
   // Parse into a fresh definition so a failed load leaves nothing half-filled.

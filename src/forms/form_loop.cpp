@@ -24,6 +24,7 @@ namespace zt {
 namespace {
 
 constexpr std::int16_t kCtrlB = 2;
+constexpr std::string_view kPercentMask = "Z9.99 %";
 constexpr std::int16_t kF2 = keys::FunctionKey(2);
 constexpr std::int16_t kF4 = keys::FunctionKey(4);
 
@@ -209,7 +210,10 @@ class FormRun {
       std::int16_t row = f->Row;
       std::int16_t column = ValueColumn(*f);
       std::int16_t lineLength = f->LineLength;
+      const bool outerDecimalEntry = rt_.screen.decimalEntry;
+      rt_.screen.decimalEntry = f->Kind == kPercentKind;
       EditField(rt_, row, column, lineLength, text, cursor, key_);
+      rt_.screen.decimalEntry = outerDecimalEntry;
       std::int16_t rejected = 0;
       if (key_ == keys::kF1) {
         const std::string menu(TrimTrailingBlanks(rt_.session.MenuName));
@@ -407,7 +411,7 @@ void ShowFieldValue(FormsRuntime& rt, std::int16_t form, std::int16_t field) {
   LocateInWindow(rt, f->Row, column);
   if ((f->Flags & kHidden) != 0) return;
   if (f->Kind == kPercentKind) {
-    rt.console.Write(FormatNumber(rt, "Z9.99 %", NumericValue(f->Value)));
+    rt.console.Write(FormatNumber(rt, kPercentMask, NumericValue(f->Value)));
     return;
   }
   if (!f->Options.empty()) {
@@ -442,6 +446,12 @@ std::int16_t StoreFieldValue(FormsRuntime& rt, std::int16_t form, std::string_vi
   if (stored != f->Value) rt.forms.definition.Changed = true;
   std::int16_t result = 0;
   if (percent) result = CheckNumberText(stored, ".");
+  // Nor may a rate be stored that the field cannot show, however it came (typed, pasted,
+  // from the calculator); a value loaded from the file and left as it was stays.
+  if (result == 0 && percent && stored != f->Value &&
+      !NumberFitsMask(kPercentMask, NumericValue(stored))) {
+    result = -1;
+  }
   if (result != 0) return result;
   AssignValue(*f, stored);
   ShowFieldValue(rt, form, field);

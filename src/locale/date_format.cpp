@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "config/ini_reader.h"
 #include "locale/calendar_math.h"
 #include "locale/user_settings.h"
 
@@ -51,8 +50,9 @@ const LanguageRow& RowFor(std::string_view language) {
 void LoadDateSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.dateSettingsLoaded) return;
-  state.dateSeparator = UserSettingChar(rt, "DatCaracter", '/');
-  std::string order = ReadIniValue(MainIniPath(rt), "Usuari", "DatOrdre").substr(0, 3);
+  const std::vector<std::string> values = ReadUserSettings(rt, {"DatCaracter", "DatOrdre"});
+  state.dateSeparator = SettingChar(values[0], '/');
+  std::string order = values[1].substr(0, 3);
   order.resize(3, ' ');
   state.dateOrder = order == "   " ? "DMA" : order;
   state.dateSettingsLoaded = true;

@@ -77,9 +77,9 @@ struct DigitText {
 void LoadNumberSettings(LocaleRuntime& rt) {
   LocaleState& state = rt.locale;
   if (state.numberSettingsLoaded) return;
-  state.decimalChar = UserSettingChar(rt, "DecCaracter", '\'');
-  state.thousandsChar = UserSettingChar(rt, "MilCaracter", '.');
-  state.numberSettingsLoaded = true;
+  const std::vector<std::string> values =
+      ReadUserSettings(rt, {kNumberSettingKeys[0], kNumberSettingKeys[1]});
+  SetNumberSettings(rt, values[0], values[1]);
 }
 
 // The plain form used when the number does not fit its mask: "-", the integer digits, the
@@ -109,7 +109,10 @@ std::string PlainForm(Pos fieldLength, const DigitText& digits, Pos decimals, bo
   return std::string(static_cast<std::size_t>(fieldLength) - plain.size(), ' ') + plain;
 }
 
-std::string FormatWith(std::string_view mask, double value, char decimalChar, char thousandsChar) {
+// *fits, when given, says whether the value fitted the mask (false: the plain form or "!").
+std::string FormatWith(std::string_view mask, double value, char decimalChar, char thousandsChar,
+                       bool* fits = nullptr) {
+  if (fits != nullptr) *fits = false;
   const Pos length = static_cast<Pos>(mask.size());
   const bool isSigned = mask.find_first_of("-+") != std::string_view::npos;
 
@@ -198,6 +201,7 @@ std::string FormatWith(std::string_view mask, double value, char decimalChar, ch
   if (k > 0 || (negative && !isSigned && i == 0)) {
     return PlainForm(length, digits, decimals, negative, decimalChar);
   }
+  if (fits != nullptr) *fits = true;
 
   // Second pass: the places left of the digits, where an unsigned mask floats the minus.
   bool minusPending = negative && !isSigned;
@@ -263,11 +267,22 @@ std::string FormatWith(std::string_view mask, double value, char decimalChar, ch
     }
   }
   // A minus with no place left to float into would show a negative value as positive.
-  if (minusPending) return PlainForm(length, digits, decimals, true, decimalChar);
+  if (minusPending) {
+    if (fits != nullptr) *fits = false;
+    return PlainForm(length, digits, decimals, true, decimalChar);
+  }
   return out;
 }
 
 }  // namespace
+
+void SetNumberSettings(LocaleRuntime& rt, std::string_view decimalValue,
+                       std::string_view thousandsValue) {
+  LocaleState& state = rt.locale;
+  state.decimalChar = SettingChar(decimalValue, '\'');
+  state.thousandsChar = SettingChar(thousandsValue, '.');
+  state.numberSettingsLoaded = true;
+}
 
 char DecimalCharacter(LocaleRuntime& rt) {
   LoadNumberSettings(rt);
@@ -282,6 +297,12 @@ char ThousandsCharacter(LocaleRuntime& rt) {
 std::string FormatNumber(LocaleRuntime& rt, std::string_view mask, double value) {
   LoadNumberSettings(rt);
   return FormatWith(mask, value, rt.locale.decimalChar, rt.locale.thousandsChar);
+}
+
+bool NumberFitsMask(std::string_view mask, double value) {
+  bool fits = false;
+  FormatWith(mask, value, '.', ',', &fits);
+  return fits;
 }
 
 std::string PadZeros(double value, std::int16_t width) {

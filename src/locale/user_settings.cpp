@@ -8,8 +8,14 @@ std::string MainIniPath(const LocaleRuntime& rt) {
   return rt.env.Get("KYBROOT") + "Vorn.ini";
 }
 
-char UserSettingChar(const LocaleRuntime& rt, std::string_view key, char fallback) {
-  std::string value = ReadIniValue(MainIniPath(rt), "Usuari", key);
+std::vector<std::string> ReadUserSettings(const LocaleRuntime& rt,
+                                          std::initializer_list<std::string_view> keys) {
+  std::vector<IniKey> wanted;
+  for (std::string_view key : keys) wanted.push_back({kUserSection, key});
+  return ReadIniValues(MainIniPath(rt), wanted);
+}
+
+char SettingChar(std::string_view value, char fallback) {
   if (value.empty() || value[0] == ' ') return fallback;
   return value[0];
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The operator's formatting settings in [Usuari] of the suite's main INI file.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "locale/locale_runtime.h"
 
@@ -12,8 +14,15 @@ namespace zt {
 // of the file takes its path from here.
 std::string MainIniPath(const LocaleRuntime& rt);
 
-// The first character of [Usuari] key, or fallback when the value is empty or starts with
-// a blank.
-char UserSettingChar(const LocaleRuntime& rt, std::string_view key, char fallback);
+// The section of the operator's settings.
+inline constexpr std::string_view kUserSection = "Usuari";
+
+// The values of keys of [Usuari], read in one pass over the file.
+std::vector<std::string> ReadUserSettings(const LocaleRuntime& rt,
+                                          std::initializer_list<std::string_view> keys);
+
+// The first character of a setting's value, or fallback when the value is empty or starts
+// with a blank.
+char SettingChar(std::string_view value, char fallback);
 
 }  // namespace zt

@@ -3,6 +3,7 @@
 // are 1-based rows and columns; text is code page 850 bytes. Backends: MemoryConsole for
 // tests, TerminalConsole for real terminals.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,14 @@ struct InputEvent {
   int column = 0;
   std::string text;  // Paste
   bool operator==(const InputEvent&) const = default;
+};
+
+// Texts a console shows by itself, given by the layer that knows the operator's language;
+// code page 850.
+struct ConsoleTexts {
+  // The terminal is smaller than the screen needs: what to say, given the size needed and
+  // the terminal's own (columns x rows).
+  std::function<std::string(int neededColumns, int neededRows, int columns, int rows)> tooSmall;
 };
 
 class Console {
@@ -99,6 +108,8 @@ class Console {
   virtual void Beep() = 0;
   // Offers text to the terminal's own clipboard (where the terminal allows it).
   virtual void CopyToClipboard(std::string_view cp850Text) = 0;
+  // The texts the console shows by itself; a console that shows none ignores them.
+  virtual void SetTexts(ConsoleTexts) {}
 };
 
 }  // namespace zt

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -33,10 +32,9 @@ Outcome LockUntil(int fd, Clock::time_point deadline) {
   }
 }
 
-std::string TimedOutReason(int waitMilliseconds) {
-  int seconds = (waitMilliseconds + 999) / 1000;
-  return "another program has kept it locked for " + std::to_string(seconds) +
-         (seconds == 1 ? " second" : " seconds");
+void TimedOut(FileProblem& problem, int waitMilliseconds) {
+  problem.failure = FileFailure::LockHeld;
+  problem.seconds = (waitMilliseconds + 999) / 1000;
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ FileRewriteLock::~FileRewriteLock() {
 }
 
 bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
-                              std::string& reason) {
+                              FileProblem& problem) {
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(waitMilliseconds > 0 ? waitMilliseconds : 0);
   std::string folder = FolderOf(target);
@@ -59,7 +57,7 @@ bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
     }
     ::close(folderFd);
     if (outcome == Outcome::TimedOut) {
-      reason = TimedOutReason(waitMilliseconds);
+      TimedOut(problem, waitMilliseconds);
       return false;
     }
   }
@@ -74,7 +72,8 @@ bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
       created = fd >= 0;
     }
     if (fd < 0) {
-      reason = std::strerror(errno);
+      problem.failure = FileFailure::System;
+      problem.errorNumber = errno;
       return false;
     }
     Outcome outcome = LockUntil(fd, deadline);
@@ -82,9 +81,12 @@ bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
       int saved = errno;
       if (created) ::unlink(target.c_str());
       ::close(fd);
-      reason = outcome == Outcome::TimedOut
-                   ? TimedOutReason(waitMilliseconds)
-                   : "it cannot be locked: " + std::string(std::strerror(saved));
+      if (outcome == Outcome::TimedOut) {
+        TimedOut(problem, waitMilliseconds);
+      } else {
+        problem.failure = FileFailure::CannotLock;
+        problem.errorNumber = saved;
+      }
       return false;
     }
     struct stat held {

@@ -8,6 +8,8 @@
 // itself, checked after it is granted to still be the file at that name.
 #include <string>
 
+#include "platform/file_problem.h"
+
 namespace zt {
 
 class FileRewriteLock {
@@ -18,8 +20,9 @@ class FileRewriteLock {
   FileRewriteLock& operator=(const FileRewriteLock&) = delete;
 
   // Locks for a rewrite of target (a path with its symbolic links already followed),
-  // waiting at most waitMilliseconds for another holder. False with a reason otherwise.
-  bool Acquire(const std::string& target, int waitMilliseconds, std::string& reason);
+  // waiting at most waitMilliseconds for another holder. False otherwise, with the failure
+  // (LockHeld, CannotLock or System) and its details in problem; its path is not set.
+  bool Acquire(const std::string& target, int waitMilliseconds, FileProblem& problem);
 
   // The lock had to be taken on the file, and the file was created empty to hold it.
   bool CreatedTarget() const { return createdTarget_; }

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/charset_codec.h"
 #include "platform/clock.h"
 #include "platform/file_attributes.h"
 #include "platform/file_lock.h"
@@ -21,12 +20,27 @@
 namespace zt {
 namespace {
 
-bool Fail(std::string* error, std::string_view path, std::string_view reason) {
-  if (error != nullptr) {
-    *error = "The file ";
-    error->append(FileNameText(path)).append(" cannot be written: ").append(reason).append(".");
+// Hands the problem to the caller with the file's name as the caller gave it.
+bool Fail(FileProblem* problem, std::string_view path, FileProblem found) {
+  if (problem != nullptr) {
+    *problem = std::move(found);
+    problem->path = std::string(path);
   }
   return false;
+}
+
+bool Fail(FileProblem* problem, std::string_view path, FileFailure failure, int errorNumber = 0) {
+  FileProblem found;
+  found.failure = failure;
+  found.errorNumber = errorNumber;
+  return Fail(problem, path, std::move(found));
+}
+
+FileProblem SystemProblem(int errorNumber) {
+  FileProblem found;
+  found.failure = FileFailure::System;
+  found.errorNumber = errorNumber;
+  return found;
 }
 
 class Descriptor {
@@ -47,12 +61,13 @@ class Descriptor {
 // replace writes through the link instead of replacing the link with a plain file. A link
 // that leads nowhere is refused: the file it names may be on a folder that is not there
 // just now, and a new file in its place would hide the real one.
-bool FollowLinks(std::string path, std::string& target, std::string& reason) {
+bool FollowLinks(std::string path, std::string& target, FileProblem& problem) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
       if (errno == ENOENT && hop > 0) {
-        reason = "it is a symbolic link to " + FileNameText(path) + ", which does not exist";
+        problem.failure = FileFailure::LinkToNothing;
+        problem.other = path;
         return false;
       }
       target = path;  // a missing file is created; other errors show when it is opened
@@ -65,14 +80,14 @@ bool FollowLinks(std::string path, std::string& target, std::string& reason) {
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
     if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-      reason = std::strerror(length < 0 ? errno : ENAMETOOLONG);
+      problem = SystemProblem(length < 0 ? errno : ENAMETOOLONG);
       return false;
     }
     std::string link(buffer.data(), static_cast<std::size_t>(length));
     if (!link.empty() && link[0] != '/') link = FolderOf(path) + link;
     path = std::move(link);
   }
-  reason = std::strerror(ELOOP);
+  problem = SystemProblem(ELOOP);
   return false;
 }
 
@@ -103,14 +118,15 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  bool Create(mode_t mode, std::string& reason) {
+  // False with the system's error number in error.
+  bool Create(mode_t mode, int& error) {
     fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return true;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      reason = std::strerror(errno);
+      error = errno;
       return false;
     }
-    return WithFreeName(reason, [&](const std::string& name) {
+    return WithFreeName(error, [&](const std::string& name) {
       fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       return fd_ >= 0 ? 0 : errno;
     });
@@ -119,11 +135,11 @@ class TempFile {
   int Fd() const { return fd_; }
 
   // Gives an unnamed file its temporary name; a named one has it already.
-  bool GiveName(std::string& reason) {
+  bool GiveName(int& error) {
     if (!name_.empty()) return true;
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-    return WithFreeName(reason, [&](const std::string& name) {
+    return WithFreeName(error, [&](const std::string& name) {
       if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
       if (errno != ENOENT) return errno;
       // No /proc: the same through the descriptor (needs the right to do so).
@@ -139,7 +155,7 @@ class TempFile {
   // Tries fresh names until make(name) returns 0 (name_ is then set) or an error other
   // than "exists".
   template <typename Make>
-  bool WithFreeName(std::string& reason, Make&& make) {
+  bool WithFreeName(int& error, Make&& make) {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     Random random(static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
     for (int tries = 0; tries < 100; ++tries) {
@@ -152,11 +168,11 @@ class TempFile {
         return true;
       }
       if (result != EEXIST) {
-        reason = std::strerror(result);
+        error = result;
         return false;
       }
     }
-    reason = std::strerror(EEXIST);
+    error = EEXIST;
     return false;
   }
 
@@ -232,18 +248,18 @@ bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName)
   return true;
 }
 
-bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error,
+bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* problem,
                  const ReplaceOptions& options) {
   SignalHold hold;
   std::string target;
-  std::string reason;
-  if (!FollowLinks(ResolvePath(path), target, reason)) return Fail(error, path, reason);
+  FileProblem found;
+  if (!FollowLinks(ResolvePath(path), target, found)) return Fail(problem, path, std::move(found));
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
 
   FileRewriteLock lock;
-  if (!lock.Acquire(target, options.lockWaitMilliseconds, reason)) {
-    return Fail(error, path, reason);
+  if (!lock.Acquire(target, options.lockWaitMilliseconds, found)) {
+    return Fail(problem, path, std::move(found));
   }
   bool replaced = false;
   struct CreatedFileGuard {
@@ -262,35 +278,38 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error
   Descriptor old(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   const bool exists = old.Get() >= 0;
   if (exists) {
-    if (::fstat(old.Get(), &info) != 0) return Fail(error, path, std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return Fail(error, path, "it is not a regular file");
+    if (::fstat(old.Get(), &info) != 0) return Fail(problem, path, FileFailure::System, errno);
+    if (!S_ISREG(info.st_mode)) return Fail(problem, path, FileFailure::NotRegularFile);
     // Copying an unreadable file as if it were empty would lose every other setting.
-    if (!ReadToEnd(old.Get(), current)) return Fail(error, path, std::strerror(errno));
+    if (!ReadToEnd(old.Get(), current)) return Fail(problem, path, FileFailure::System, errno);
     // The administrator's protection holds: a file this user may not write is not replaced,
     // although the folder would let a new file take its name.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return Fail(error, path, std::strerror(errno));
+      return Fail(problem, path, FileFailure::System, errno);
     }
   } else if (errno != ENOENT) {
-    return Fail(error, path, std::strerror(errno));
+    return Fail(problem, path, FileFailure::System, errno);
   }
 
   if (!rewrite.Plan(current)) return true;
 
   TempFile temp(folder, targetName);
+  int error = 0;
   // A new file gets the usual permissions; an existing one's are copied below, so the
   // temporary file starts private.
-  if (!temp.Create(exists ? 0600 : 0666, reason)) return Fail(error, path, reason);
+  if (!temp.Create(exists ? 0600 : 0666, error)) {
+    return Fail(problem, path, FileFailure::System, error);
+  }
   BufferedWriter out(temp.Fd());
   bool written = rewrite.Write([&out](std::string_view piece) { return out.Write(piece); });
   if (!written || !out.Flush()) {
-    return Fail(error, path, std::strerror(out.Error() != 0 ? out.Error() : EIO));
+    return Fail(problem, path, FileFailure::System, out.Error() != 0 ? out.Error() : EIO);
   }
   if (exists && !CopyFileIdentity(old.Get(), info, temp.Fd())) {
-    return Fail(error, path, std::strerror(errno));
+    return Fail(problem, path, FileFailure::System, errno);
   }
-  if (::fsync(temp.Fd()) != 0) return Fail(error, path, std::strerror(errno));
-  if (!temp.GiveName(reason)) return Fail(error, path, reason);
+  if (::fsync(temp.Fd()) != 0) return Fail(problem, path, FileFailure::System, errno);
+  if (!temp.GiveName(error)) return Fail(problem, path, FileFailure::System, error);
 
   const int attempts = options.maxAttempts > 0 ? options.maxAttempts : 1;
   for (int attempt = 1;; ++attempt) {
@@ -300,13 +319,36 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error
     if (renamed == 0) break;
     int saved = errno;
     if (!IsTransient(saved) || attempt >= attempts) {
-      return Fail(error, path, std::strerror(saved));
+      return Fail(problem, path, FileFailure::System, saved);
     }
     SleepMilliseconds(options.pauseMilliseconds);
   }
   temp.HandedOver();
   replaced = true;
   SyncFolder(folder);
+  return true;
+}
+
+bool CheckReplaceable(std::string_view path, FileProblem* problem) {
+  std::string target;
+  FileProblem found;
+  if (!FollowLinks(ResolvePath(path), target, found)) return Fail(problem, path, std::move(found));
+  // The checks of ReplaceFile, in its order: the file is read, then must be writable by this
+  // user (access() also answers for a read-only file system and an immutable file).
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return Fail(problem, path, FileFailure::NotRegularFile);
+    if (::faccessat(AT_FDCWD, target.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return Fail(problem, path, FileFailure::System, errno);
+    }
+  } else if (errno != ENOENT) {
+    return Fail(problem, path, FileFailure::System, errno);
+  }
+  // The new file is made in the folder and renamed there.
+  const std::string folder = FolderOf(target);
+  if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return Fail(problem, path, FileFailure::System, errno);
+  }
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_problem.h"
+
 namespace zt {
 
 struct ReplaceOptions {
@@ -35,12 +37,19 @@ class FileRewrite {
 
 // Replaces the file at path (resolved without regard to case, as ResolvePath does) with
 // what rewrite makes of it. A missing file is created with the usual permissions. False,
-// with "The file <path> cannot be written: <reason>." in *error, when the file cannot be
-// read, may not be written, is not a regular file, stays locked by another program, or the
-// new one cannot be written in full; the file is then unchanged and no temporary file is
-// left behind.
-bool ReplaceFile(std::string_view path, FileRewrite& rewrite, std::string* error,
+// with the reason in *problem (its path the one given), when the file cannot be read, may
+// not be written, is not a regular file, stays locked by another program, or the new one
+// cannot be written in full; the file is then unchanged and no temporary file is left
+// behind.
+bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* problem,
                  const ReplaceOptions& options = {});
+
+// Whether ReplaceFile could replace the file at path, as far as can be told without the lock
+// and without writing: the file its links lead to is missing or a regular file this user
+// may read and write (not on a read-only file system, not immutable), in a folder where a
+// new file can be made. Changes nothing. False with the reason in *problem, as ReplaceFile
+// gives it.
+bool CheckReplaceable(std::string_view path, FileProblem* problem);
 
 // The name a temporary file for target gets while it waits to be renamed: "." + the
 // target's name + "." + eight digits + ".tmp", in the target's folder. A rewrite of target

@@ -467,7 +467,9 @@ int EscDelayMilliseconds(const Environment& env) {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    return kDefaultEscDelayMs;
+    // Over ssh the bytes of one key may arrive some way apart.
+    const bool remote = !env.Get("SSH_CONNECTION").empty() || !env.Get("SSH_TTY").empty();
+    return remote ? kRemoteEscDelayMs : kDefaultEscDelayMs;
   }
   return std::min(value, 5000);
 }

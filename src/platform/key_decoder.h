@@ -15,8 +15,10 @@
 
 namespace zt {
 
-// How long a lone ESC waits for a following byte before it counts as the Esc key.
+// How long a lone ESC waits for a following byte before it counts as the Esc key: on a
+// local terminal, and over ssh (SSH_CONNECTION or SSH_TTY set).
 constexpr int kDefaultEscDelayMs = 25;
+constexpr int kRemoteEscDelayMs = 100;
 // How long an unfinished sequence (after ESC [, ESC O or inside a UTF-8 character) waits
 // for its rest: longer than the Esc delay, because a slow link may split it.
 constexpr int kSequenceTimeoutMs = 300;
@@ -24,8 +26,8 @@ constexpr int kSequenceTimeoutMs = 300;
 // received so far is delivered.
 constexpr int kPasteTimeoutMs = 2000;
 
-// ESCDELAY in milliseconds (as curses reads it), kDefaultEscDelayMs when unset or not a
-// number; capped at 5000.
+// ESCDELAY in milliseconds (as curses reads it), capped at 5000; when it is unset or not a
+// number, kRemoteEscDelayMs over ssh and kDefaultEscDelayMs otherwise.
 int EscDelayMilliseconds(const Environment& env);
 
 struct KeyDecoderOptions {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
@@ -178,7 +179,8 @@ std::string TerminalConsole::SgrParameters(Attribute attribute, bool linuxConsol
          std::to_string((bg < 8 ? 40 : 100) + AnsiColour(bg));
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env,
+                                                       TerminalProblem& problem) {
   Options options = TerminalOptionsFor(env);
   options.handleSignals = true;
   int inFd = STDIN_FILENO;
@@ -187,21 +189,21 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env, s
   if (!isatty(inFd) || !isatty(outFd)) {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-      error = std::string("no terminal to run on (/dev/tty: ") + std::strerror(errno) + ")";
+      problem = {TerminalFailure::NoTerminal, errno};
       return nullptr;
     }
     inFd = outFd = fd;
     owns = true;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(inFd, outFd, owns, options));
-  if (!console->Enter(error)) return nullptr;
+  if (!console->Enter(problem)) return nullptr;
   return console;
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(int ttyFd, const Options& options,
-                                                         std::string& error) {
+                                                         TerminalProblem& problem) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(ttyFd, ttyFd, false, options));
-  if (!console->Enter(error)) return nullptr;
+  if (!console->Enter(problem)) return nullptr;
   return console;
 }
 
@@ -232,15 +234,15 @@ TerminalConsole::~TerminalConsole() {
   if (ownsFds_) close(inFd_);
 }
 
-bool TerminalConsole::Enter(std::string& error) {
+bool TerminalConsole::Enter(TerminalProblem& problem) {
   termios saved{};
   if (tcgetattr(inFd_, &saved) != 0) {
-    error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   const termios raw = RawModes(saved);
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   if (options_.handleSignals && !gRestore.armed && gRestore.wakeFd < 0) {
@@ -265,7 +267,7 @@ bool TerminalConsole::Enter(std::string& error) {
     handlersInstalled_ = true;
   }
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) {
-    error = std::string("the terminal cannot be put in raw mode: ") + std::strerror(errno);
+    problem = {TerminalFailure::NotSetUp, errno};
     return false;
   }
   out_.insert(0, EnterModes());
@@ -343,7 +345,6 @@ void TerminalConsole::Restore() {
 
 bool TerminalConsole::Resume() {
   if (active_) return true;
-  std::string error;
   termios raw = gRestore.raw;
   if (!handlersInstalled_) {
     tcgetattr(inFd_, &raw);
@@ -583,13 +584,20 @@ void TerminalConsole::MoveView(int top) {
   viewTop_ = top;
 }
 
+void TerminalConsole::SetTexts(ConsoleTexts texts) {
+  texts_ = std::move(texts);
+  tooSmallShown_ = false;  // a message on show is drawn again in the new words
+}
+
 void TerminalConsole::DrawTooSmallMessage() {
   out_ += "\x1b[0m\x1b[2J\x1b[H";
   encoder_.ShiftIn(out_);
-  std::string message = "This program needs a terminal of at least " + std::to_string(kColumns) +
-                        " x " + std::to_string(kMinRows) + " (now " + std::to_string(termColumns_) +
-                        " x " + std::to_string(termRows_) + "). Please enlarge it.";
-  // Word-wrapped to the terminal's width: autowrap is off.
+  const std::string message =
+      texts_.tooSmall ? texts_.tooSmall(kColumns, kMinRows, termColumns_, termRows_)
+                      : std::to_string(kColumns) + " x " + std::to_string(kMinRows) + " (" +
+                            std::to_string(termColumns_) + " x " + std::to_string(termRows_) + ")";
+  // Word-wrapped to the terminal's width (autowrap is off), one code page 850 byte a
+  // column; each word converted to the terminal's charset.
   int column = 0;
   int row = 1;
   std::size_t start = 0;
@@ -607,7 +615,7 @@ void TerminalConsole::DrawTooSmallMessage() {
       out_ += ' ';
       ++column;
     }
-    out_.append(message, start, end - start);
+    out_ += EncodeText(std::string_view(message).substr(start, end - start), encoder_.Charset());
     column += length;
     start = end + 1;
   }
@@ -644,6 +652,9 @@ void TerminalConsole::Flush() {
   for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
     const auto& row = cells[r];
     bool shown = rowShown_[r];
+    // Most rows of most frames are unchanged: one comparison of the whole row settles them.
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    if (shown && std::memcmp(front_[r].data(), row.data(), sizeof row) == 0) continue;
     // Where the row's closing run of blanks in one colour starts; erasing to the end of the
     // line draws such a run in three bytes (when the line ends where the screen does).
     const Cell& last = row[kColumns - 1];

@@ -22,6 +22,18 @@
 
 namespace zt {
 
+// Why no terminal could be used, for the caller to word.
+enum class TerminalFailure : std::uint8_t {
+  None,
+  NoTerminal,  // neither standard input and output nor /dev/tty is a terminal
+  NotSetUp,    // its modes could not be read or set
+};
+
+struct TerminalProblem {
+  TerminalFailure failure = TerminalFailure::None;
+  int errorNumber = 0;  // what the system said
+};
+
 class TerminalConsole : public BufferedConsole {
  public:
   using Options = TerminalOptions;
@@ -30,13 +42,13 @@ class TerminalConsole : public BufferedConsole {
   static constexpr int kMinRows = kRows - 1;
 
   // Opens the controlling terminal: standard input and output when both are terminals,
-  // else /dev/tty. Enters raw mode and the alternate screen. nullptr with a message in
-  // error when there is no usable terminal.
-  static std::unique_ptr<TerminalConsole> Open(const Environment& env, std::string& error);
+  // else /dev/tty. Enters raw mode and the alternate screen. nullptr, with the reason in
+  // problem, when there is no usable terminal.
+  static std::unique_ptr<TerminalConsole> Open(const Environment& env, TerminalProblem& problem);
   // The same on a given terminal descriptor (not closed by the console), e.g. the slave
   // side of a pseudo-terminal in a test.
   static std::unique_ptr<TerminalConsole> OpenOn(int ttyFd, const Options& options,
-                                                 std::string& error);
+                                                 TerminalProblem& problem);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -49,6 +61,8 @@ class TerminalConsole : public BufferedConsole {
   int MouseButtons() const override { return 3; }
   void Beep() override;
   void CopyToClipboard(std::string_view cp850Text) override;
+  // Until texts are given, a terminal too small shows only the sizes.
+  void SetTexts(ConsoleTexts texts) override;
 
   // Puts the terminal back as it was (cooked mode, main screen, default cursor, mouse and
   // bracketed paste off). Idempotent; the destructor calls it.
@@ -75,7 +89,7 @@ class TerminalConsole : public BufferedConsole {
 
  private:
   TerminalConsole(int inFd, int outFd, bool ownsFds, const Options& options);
-  bool Enter(std::string& error);
+  bool Enter(TerminalProblem& problem);
   // What takes the terminal: modes, the line-drawing set, the keyboard query or push.
   std::string EnterModes();
   void QueryTerminalSize();
@@ -122,6 +136,7 @@ class TerminalConsole : public BufferedConsole {
   bool keyboardSupported_ = false;
   bool keyboardPushed_ = false;
   bool tooSmallShown_ = false;
+  ConsoleTexts texts_;
   int termRows_ = kRows;
   int termColumns_ = kColumns;
   bool resized_ = false;  // a Resize event is owed to the caller

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "locale/messages.h"
 #include "platform/clock.h"
 #include "records/record_call.h"
 #include "records/record_file.h"
@@ -19,13 +20,6 @@ bool TakesLockBias(std::int16_t op) {
   return (op >= btr::kGetEqual && op <= btr::kGetLast) || op == btr::kBeginTransaction ||
          (op >= btr::kGetPosition && op <= btr::kStepNext) ||
          (op >= btr::kStepFirst && op <= btr::kStepPrevious);
-}
-
-std::string LockedMessage(const std::string& language) {
-  if (language == "SPA") return "FICHERO BLOQUEADO. ESPERE UN MOMENTO.";
-  if (language == "GLG") return "FICHEIRO BLOQUEADO. ESPERE UM MOMENTO.";
-  if (language == "OCI") return "FICH\xD4R BLOQUEJAT. ESPERATZ UN MOMENT.";
-  return "FITXER BLOQUEJAT. ESPEREU UN MOMENT.";
 }
 
 }  // namespace
@@ -61,7 +55,7 @@ void RecordOperation(RecordsRuntime& rt, std::int16_t slot, std::int16_t operati
     // the screen never sits frozen without a word, and keep the message up until the
     // operation gets through.
     if (!messageShown) {
-      std::string text = LockedMessage(rt.session.Language);
+      std::string text = MessageText(rt, MessageId::FileLocked);
       const std::int16_t depth = rt.screen.WindowDepth;
       ShowMessage(rt, 24, text);
       windowOpened = rt.screen.WindowDepth > depth;  // a tiny console may have no room

@@ -46,6 +46,9 @@ struct ScreenState {
   std::string deliveredKeys;
   std::vector<std::pair<std::string, std::string>> savedKeySets;
   std::int16_t HiddenInputChar = 0;  // 88 ("X") while hidden input is on
+  // The field being edited takes a decimal number (a percentage): the calculator types its
+  // result there as one ("12.5"), not in hundredths. Set by the form loop around each edit.
+  bool decimalEntry = false;
   // Text of the latest terminal paste (ReadKey returns Ctrl+V for it); the field editor
   // takes it and clears it.
   std::string pastedText;

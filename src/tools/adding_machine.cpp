@@ -199,17 +199,51 @@ TapeChange KeyOperator(CalculatorState& state, char op) {
   }
 }
 
-std::string HandBackText(const CalculatorState& state) {
-  int places = state.decimals < 2 ? 2 : state.decimals;
-  double value = state.entering ? state.display : state.accumulator;
-  double scaled = std::nearbyint(std::fabs(value) * PowerOfTen(places));
+namespace {
+
+// The value handed back: entering, the display, else the accumulator.
+double HandBackValue(const CalculatorState& state) {
+  return state.entering ? state.display : state.accumulator;
+}
+
+// The digits of |value| x 10^places, rounded, where places is the number of decimals shown
+// but at least 2; empty when that is not a finite number.
+std::string HandBackDigits(const CalculatorState& state, int& places) {
+  places = state.decimals < 2 ? 2 : state.decimals;
+  double scaled = std::nearbyint(std::fabs(HandBackValue(state)) * PowerOfTen(places));
   if (!std::isfinite(scaled)) return "";
-  std::string digits = WholeDigits(scaled);
-  if (places == 2) return digits;
-  std::size_t fractionLength = static_cast<std::size_t>(places - 2);
+  return WholeDigits(scaled);
+}
+
+// digits with a point before the last places of them (zeros put in front as needed).
+std::string WithPoint(std::string digits, int places) {
+  const std::size_t fractionLength = static_cast<std::size_t>(places);
   if (digits.size() < fractionLength) digits.insert(0, fractionLength - digits.size(), '0');
   std::size_t split = digits.size() - fractionLength;
   return digits.substr(0, split) + "." + digits.substr(split);
+}
+
+}  // namespace
+
+std::string HandBackText(const CalculatorState& state) {
+  int places = 0;
+  std::string digits = HandBackDigits(state, places);
+  if (places == 2 || digits.empty()) return digits;
+  return WithPoint(std::move(digits), places - 2);
+}
+
+std::string HandBackDecimalText(const CalculatorState& state) {
+  int places = 0;
+  std::string digits = HandBackDigits(state, places);
+  if (digits.empty()) return digits;
+  // The same digits with the point where it belongs: no hundredths, no zeros after it.
+  std::string text = WithPoint(std::move(digits), places);
+  if (text.front() == '.') text.insert(0, "0");
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  // A negative value keeps its sign, which the field refuses, instead of arriving positive.
+  if (HandBackValue(state) < 0 && text != "0") text.insert(0, "-");
+  return text;
 }
 
 KeyOutcome ApplyCalculatorKey(CalculatorState& state, int key) {

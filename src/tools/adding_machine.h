@@ -37,6 +37,10 @@ void AddTapeEntry(CalculatorState& state, char op);
 // finite number.
 std::string HandBackText(const CalculatorState& state);
 
+// "F" into a field that takes a decimal number (a percentage): the same value written as one,
+// without trailing zeros ("12.5", "16", "0.125"); a negative value keeps its minus.
+std::string HandBackDecimalText(const CalculatorState& state);
+
 // What a key asks of the calculator beyond the arithmetic.
 struct KeyOutcome {
   TapeChange tape = TapeChange::None;

@@ -81,7 +81,8 @@ std::string RunCalculator(ScreenRuntime& rt) {
     WaitKey(rt, key);
     KeyOutcome outcome = ApplyCalculatorKey(state, key);
     if (outcome.finish) {
-      result = HandBackText(state);
+      // A field that takes a decimal number gets one; any other the digits in hundredths.
+      result = rt.screen.decimalEntry ? HandBackDecimalText(state) : HandBackText(state);
       break;
     }
     if (outcome.cancel) break;

@@ -8,6 +8,7 @@
 
 #include "app/main_sequence.h"
 #include "platform/keycodes.h"
+#include "platform/memory_console.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 
@@ -145,14 +146,44 @@ TEST_F(SettingsEditor, FormWithFewerThanSixteenFieldsStopsWithTheFileName) {
   EXPECT_TRUE(VornUntouched());
 }
 
-TEST_F(SettingsEditor, FailedSaveGivesAMessageAndANonZeroStatus) {
+// Keeps the screen as it was when the program first looked for a key.
+class FirstLookConsole : public MemoryConsole {
+ public:
+  bool PollEvent(InputEvent& event) override {
+    if (firstLook.empty()) {
+      for (int row = 1; row <= 25; ++row) firstLook += RowText(row) + "\n";
+    }
+    return MemoryConsole::PollEvent(event);
+  }
+  std::string firstLook;
+};
+
+// A settings file that cannot be written is said when the form opens, in the session
+// language, over the form and before any edit; the key that takes the box away does nothing
+// else, the form then works, and the save is refused with a message and status 1.
+TEST_F(SettingsEditor, SettingsThatCannotBeWrittenAreSaidWhenTheFormOpens) {
+  dir.Write("TMP/VornTerm.ini", "[Sistema]\r\nIdioma=SPA\r\n");
   ::unlink(vorn.c_str());
   dir.Write("Vorn.ini/keep", "");  // the settings file cannot be replaced
-  t.console.PushKey(keys::kEnter);
-  t.console.PushText("4");
-  t.console.PushKey(keys::kF10);
-  EXPECT_NE(Run(), 0);
-  EXPECT_NE(message.find(dir.Path() + "Vorn.ini"), std::string::npos) << message;
+  FirstLookConsole console;
+  Runtime rt(console, t.env);
+  console.PushKey(keys::kEsc);  // on the first field Esc would leave the form
+  console.PushKey(keys::kEnter);
+  console.PushText("4");
+  console.PushKey(keys::kF10);
+  EXPECT_EQ(RunMainSequence(rt, message), 1);
+  EXPECT_EQ(console.ExhaustedWaits(), 0);
+  const std::string& shown = console.firstLook;
+  EXPECT_NE(shown.find("Los cambios no se podr\xA0n guardar: el fichero " + dir.Path()),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("(no es un fichero normal)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Pulse una tecla para continuar."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Camp 1              IVA"), std::string::npos) << "the form under it";
+  // No Vorn.ini to read DecCaracter from: the default decimal character.
+  EXPECT_EQ(console.RowText(7).substr(20, 7), "46'00 %") << "the form worked after the box";
+  EXPECT_EQ(message,
+            "No se puede escribir el fichero " + dir.Path() + "Vorn.ini: no es un fichero normal.");
 }
 
 TEST_F(SettingsEditor, WithoutKybrootTheStartFolderIsTheSuite) {

@@ -59,7 +59,7 @@ TEST_F(SaveSignals, AFileSizeLimitMakesTheSaveFailWithAMessage) {
     std::string error;
     if (SaveVatSettings(t.rt, loaded, error)) return 11;
     if (error.find(vorn) == std::string::npos) return 12;
-    return error.find("File too large") != std::string::npos ? 0 : 13;
+    return error.find("fitxer massa gran") != std::string::npos ? 0 : 13;
   });
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(dir.Read("Vorn.ini"), big);

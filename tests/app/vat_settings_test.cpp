@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ini_reader.h"
+#include "locale/number_format.h"
 #include "support/settings_form.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
@@ -49,6 +50,22 @@ TEST_F(VatSettings, LoadsEveryKeyFromItsSectionInTableOrder) {
                                        "20   ",    "B ",    "IPSI    ", "4    ", "1    ", "2    ",
                                        "0.5  ",    "7    ", "9    ",    "C "};
   EXPECT_EQ(Values(t.rt), expected);
+}
+
+TEST_F(VatSettings, NumberCharactersComeFromTheSamePassUnlessLoaded) {
+  // [Usuari] after the settings: the pass reads on to it.
+  dir.Write("Vorn.ini", "[Iva0]\r\nLocals=7.5\r\n[Usuari]\r\nDecCaracter=,\r\nMilCaracter= \r\n");
+  LoadVatSettings(t.rt);
+  EXPECT_EQ(Values(t.rt)[1], "7.5  ");
+  ASSERT_TRUE(t.rt.locale.numberSettingsLoaded);
+  EXPECT_EQ(t.rt.locale.decimalChar, ',');
+  EXPECT_EQ(t.rt.locale.thousandsChar, '.');  // blank: the default
+  EXPECT_EQ(FormatNumber(t.rt, "Z9.99", 7.5), " 7,50");
+
+  // Loaded once for the process: a later load leaves them as they are.
+  dir.Write("Vorn.ini", "[Usuari]\r\nDecCaracter=.\r\n");
+  LoadVatSettings(t.rt);
+  EXPECT_EQ(t.rt.locale.decimalChar, ',');
 }
 
 TEST_F(VatSettings, BlankValuesTakeDefaultsOnlyInSectionZero) {
@@ -102,12 +119,17 @@ TEST_F(VatSettings, ZeroWidthFieldRemovesItsKey) {
   EXPECT_EQ(dir.Read("Vorn.ini").find("[Iva0]\r\nSerie"), std::string::npos);
 }
 
-TEST_F(VatSettings, FailedSaveIsReportedWithTheFileName) {
+TEST_F(VatSettings, FailedSaveIsReportedWithTheFileNameInTheSessionLanguage) {
   ASSERT_TRUE(dir.Write("Vorn.ini/keep", "x").size() > 0);  // Vorn.ini is a folder
   LoadedVatSettings loaded = LoadVatSettings(t.rt);
   std::string error;
   EXPECT_FALSE(SaveVatSettings(t.rt, loaded, error));
-  EXPECT_NE(error.find(dir.Path() + "Vorn.ini"), std::string::npos) << error;
+  EXPECT_EQ(error,
+            "No es pot escriure el fitxer " + dir.Path() + "Vorn.ini: no \x82s un fitxer normal.");
+  t.rt.session.Language = "SPA";
+  EXPECT_FALSE(SaveVatSettings(t.rt, loaded, error));
+  EXPECT_EQ(error,
+            "No se puede escribir el fichero " + dir.Path() + "Vorn.ini: no es un fichero normal.");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "config/ini_writer.h"
 #include "config/random_ini.h"
 #include "support/child_process.h"
+#include "support/file_problem_print.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -50,7 +51,7 @@ class IniAllOrNothing : public ::testing::Test {
   pid_t StartWriter(int ready[2]) {
     return test::StartChild(false, [&] {
       if (::write(ready[1], "x", 1) != 1) return 1;
-      std::string error;
+      FileProblem error;
       return UpdateIniFile(
                  path, [&](std::string_view) { return edits; }, &error)
                  ? 0
@@ -110,7 +111,7 @@ TEST_F(IniAllOrNothing, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     // The killed writer's lock ended with it, and nothing of it stays after the next write.
     IniWriteOptions options;
     options.lockWaitMilliseconds = 2000;
-    std::string error;
+    FileProblem error;
     ASSERT_TRUE(UpdateIniFile(
         path, [](std::string_view) { return std::vector<IniEdit>{}; }, &error, options))
         << error;
@@ -141,7 +142,7 @@ TEST_F(IniAllOrNothing, SignalsToEndWaitUntilTheFileIsInPlace) {
           if (whileReading) ::kill(::getpid(), sig);
           return edits;
         };
-        std::string error;
+        FileProblem error;
         UpdateIniFile(path, plan, &error, options);
         return 3;  // not reached: the signal ends the program once the write is over
       });

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "config/random_ini.h"
 #include "support/temp_dir.h"
 
@@ -80,6 +83,30 @@ TEST(ReadIniValues, ManyKeysInOnePassReadAsOneByOne) {
       ASSERT_EQ(ReadIniValues(path, keys, chunk), expected) << "round " << round << "\n" << data;
     }
   }
+}
+
+TEST(ReadIniSections, EveryKeyReadsFromItsSectionAsFromTheFile) {
+  test::RandomIni random(78);
+  const std::vector<IniKey> keys = SettingKeys();
+  const std::string_view sections[] = {"Iva0", "Ret0", "Iva1", "Ret1", "Usuari", "Absent"};
+  test::TempDir dir;
+  for (int round = 0; round < 1000; ++round) {
+    const std::string data = random.File();
+    const std::string path = dir.Write("Vorn.ini", data);
+    const std::size_t chunk = round % 2 == 0 ? 65536 : 1 + static_cast<std::size_t>(round % 9);
+    const std::vector<std::string> texts = ReadIniSections(path, sections, chunk);
+    ASSERT_EQ(texts.size(), std::size(sections));
+    EXPECT_EQ(texts.back(), "");
+    for (const IniKey& k : keys) {
+      const std::size_t at = static_cast<std::size_t>(
+          std::find(std::begin(sections), std::end(sections), k.section) - std::begin(sections));
+      ASSERT_EQ(ReadIniValueFromText(texts[at], k.section, k.key),
+                ReadIniValueFromText(data, k.section, k.key))
+          << "round " << round << " " << k.section << " " << k.key << "\n"
+          << data;
+    }
+  }
+  EXPECT_EQ(ReadIniSections(dir.Path() + "missing.ini", sections), std::vector<std::string>(6));
 }
 
 TEST(ReadIniValues, LongLinesNulBytesAndMissingFiles) {

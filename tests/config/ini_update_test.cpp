@@ -1,5 +1,6 @@
 // Many keys written as one transaction: the lock, the file's identity, and every way the
-// write can fail (false with a message naming the file, the file and its folder as before).
+// write can fail (false with the reason and the file, the file and its folder as before).
+// Where a failure can be foreseen, the check made before any edit foresees it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +18,9 @@
 
 #include "config/ini_batch_rewrite.h"
 #include "config/ini_writer.h"
+#include "platform/file_replace.h"
 #include "support/child_process.h"
+#include "support/file_problem_print.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -82,7 +85,7 @@ TEST_F(IniUpdate, WritesTheBatchInOneReplaceUnderTheLock) {
     });
     return kEdits;
   };
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, plan, &error, options)) << error;
   EXPECT_EQ(seen, kSettings);
   EXPECT_EQ(lockedForOthers, 0);
@@ -91,19 +94,34 @@ TEST_F(IniUpdate, WritesTheBatchInOneReplaceUnderTheLock) {
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
 }
 
-// Messages are code page 850 text; a file name is the system's bytes (UTF-8 here) and must
-// come out as the same letters, not as the UTF-8 bytes read as code page 850 ("Gesti\xC3\xB3").
-TEST_F(IniUpdate, MessageNamesTheFileInItsOwnLetters) {
-  std::string error;
+// The problem names the file with the system's bytes, as the caller gave them (the message
+// turns them into letters).
+TEST_F(IniUpdate, ProblemNamesTheFileAsGiven) {
+  FileProblem problem;
   const std::string missing = dir.Path() + "Gesti\xC3\xB3/Vorn.ini";  // "Gestió", no such folder
-  EXPECT_FALSE(UpdateIniFile(missing, Fixed(kEdits), &error));
-  EXPECT_NE(error.find(dir.Path() + "Gesti\xA2/Vorn.ini"), std::string::npos) << error;
-  EXPECT_EQ(error.find("\xC3"), std::string::npos) << error;
+  EXPECT_FALSE(UpdateIniFile(missing, Fixed(kEdits), &problem));
+  EXPECT_EQ(problem.path, missing);
+  EXPECT_EQ(problem.failure, FileFailure::System);
+  EXPECT_EQ(problem.errorNumber, ENOENT);
+  FileProblem foreseen;
+  EXPECT_FALSE(CheckReplaceable(missing, &foreseen));
+  EXPECT_EQ(foreseen.path, missing);
+  EXPECT_EQ(foreseen.errorNumber, ENOENT);
+}
+
+// The check before any edit changes nothing and lets a normal file, or a missing one in a
+// folder the operator may write, through.
+TEST_F(IniUpdate, WritableFilesPassTheCheckUntouched) {
+  FileProblem problem;
+  EXPECT_TRUE(CheckReplaceable(path, &problem)) << problem;
+  EXPECT_TRUE(CheckReplaceable(dir.Path() + "New.ini", &problem)) << problem;
+  ExpectUntouched();
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
 }
 
 TEST_F(IniUpdate, NoEditsLeaveTheFileAlone) {
   struct stat before = StatOf(path);
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed({}), &error)) << error;
   struct stat after = StatOf(path);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -111,7 +129,7 @@ TEST_F(IniUpdate, NoEditsLeaveTheFileAlone) {
 }
 
 TEST_F(IniUpdate, MissingFileIsCreated) {
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(dir.Path() + "New.ini", Fixed(kEdits), &error)) << error;
   EXPECT_EQ(dir.Read("New.ini"), RewriteIniValues("", kEdits));
 }
@@ -130,7 +148,7 @@ TEST_F(IniUpdate, WaitsWhileAnotherProgramHoldsTheLock) {
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   Clock::time_point start = Clock::now();
-  std::string error;
+  FileProblem error;
   EXPECT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   EXPECT_GE(MillisecondsSince(start), 200);
   EXPECT_EQ(test::WaitForChild(holder), 0);
@@ -155,13 +173,14 @@ TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
   IniWriteOptions options;
   options.lockWaitMilliseconds = 300;
   Clock::time_point start = Clock::now();
-  std::string error;
+  FileProblem error;
   EXPECT_FALSE(UpdateIniFile(path, Fixed(kEdits), &error, options));
   std::int64_t waited = MillisecondsSince(start);
   EXPECT_GE(waited, 300);
   EXPECT_LT(waited, 3000);
-  EXPECT_NE(error.find(path), std::string::npos) << error;
-  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_EQ(error.path, path) << error;
+  EXPECT_EQ(error.failure, FileFailure::LockHeld) << error;
+  EXPECT_EQ(error.seconds, 1);
   ASSERT_EQ(::write(done[1], "x", 1), 1);
   test::WaitForChild(holder);
   ExpectUntouched();
@@ -172,30 +191,33 @@ TEST_F(IniUpdate, ReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   // Root may write any file; the administrator's protection is for ordinary users.
   int status = test::RunInChild(true, [&] {
-    std::string error;
+    FileProblem foreseen;
+    if (CheckReplaceable(path, &foreseen) || foreseen.errorNumber != EACCES) return 3;
+    FileProblem error;
     if (UpdateIniFile(path, Fixed(kEdits), &error)) return 1;
-    return error.find(path) != std::string::npos ? 0 : 2;
+    return error.path == path && error.errorNumber == EACCES ? 0 : 2;
   });
   EXPECT_EQ(status, 0);
   ExpectUntouched();
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
 }
 
-// Failures that must leave the file and its folder as they were, with a message naming the
-// file. Each runs in a child (as an ordinary user where permissions matter).
+// Failures that must leave the file and its folder as they were, with the reason and the
+// file. Each runs in a child (as an ordinary user where permissions matter). The check made
+// before any edit foresees those it can.
 TEST_F(IniUpdate, FailuresLeaveEverythingAsItWas) {
   struct Case {
     const char* name;
     std::function<void()> arrange;  // in the test process, before the child runs
     bool asNobody;
     std::function<void()> inChild;  // in the child, before the write
-    const char* reason;             // expected in the message
+    int errorNumber;                // the system's reason
+    bool foreseen;                  // CheckReplaceable refuses it too
   };
   const Case cases[] = {
-      {"read-only folder", [&] { ::chmod(dir.Path().c_str(), 0555); }, true, [] {},
-       "Permission denied"},
-      {"file without read permission", [&] { ::chmod(path.c_str(), 0200); }, true, [] {},
-       "Permission denied"},
+      {"read-only folder", [&] { ::chmod(dir.Path().c_str(), 0555); }, true, [] {}, EACCES, true},
+      {"file without read permission", [&] { ::chmod(path.c_str(), 0200); }, true, [] {}, EACCES,
+       true},
       {"disk full", [] {}, false,
        [] {
          ::signal(SIGXFSZ, SIG_IGN);
@@ -203,17 +225,20 @@ TEST_F(IniUpdate, FailuresLeaveEverythingAsItWas) {
          limit.rlim_cur = limit.rlim_max = 64;
          ::setrlimit(RLIMIT_FSIZE, &limit);
        },
-       "too large"},
+       EFBIG, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
     int status = test::RunInChild(c.asNobody, [&] {
       c.inChild();
-      std::string error;
+      FileProblem foreseen;
+      if (CheckReplaceable(path, &foreseen) == c.foreseen) return 4;
+      if (c.foreseen && foreseen.errorNumber != c.errorNumber) return 5;
+      FileProblem error;
       if (UpdateIniFile(path, Fixed(kEdits), &error)) return 1;
-      if (error.find(path) == std::string::npos) return 2;
-      return error.find(c.reason) != std::string::npos ? 0 : 3;
+      if (error.path != path) return 2;
+      return error.failure == FileFailure::System && error.errorNumber == c.errorNumber ? 0 : 3;
     });
     EXPECT_EQ(status, 0);
     ::chmod(dir.Path().c_str(), 0777);
@@ -226,7 +251,8 @@ TEST_F(IniUpdate, WhatIsNoFileIsRefused) {
   struct Case {
     const char* name;
     std::function<std::string()> make;  // returns the path to write
-    const char* reason;
+    FileFailure failure;
+    int errorNumber;  // for FileFailure::System
   };
   const Case cases[] = {
       {"a folder",
@@ -234,35 +260,39 @@ TEST_F(IniUpdate, WhatIsNoFileIsRefused) {
          ::mkdir((dir.Path() + "Dir.ini").c_str(), 0777);
          return dir.Path() + "Dir.ini";
        },
-       "not a regular file"},
+       FileFailure::NotRegularFile, 0},
       {"a link to nowhere",
        [&] {
          ::symlink("gone/Vorn.ini", (dir.Path() + "Dangling.ini").c_str());
          return dir.Path() + "Dangling.ini";
        },
-       "does not exist"},
+       FileFailure::LinkToNothing, 0},
       {"links in a loop",
        [&] {
          ::symlink("LoopB.ini", (dir.Path() + "LoopA.ini").c_str());
          ::symlink("LoopA.ini", (dir.Path() + "LoopB.ini").c_str());
          return dir.Path() + "LoopA.ini";
        },
-       "symbolic links"},
+       FileFailure::System, ELOOP},
       {"a pipe",
        [&] {
          ::mkfifo((dir.Path() + "Pipe.ini").c_str(), 0666);
          return dir.Path() + "Pipe.ini";
        },
-       "not a regular file"},
+       FileFailure::NotRegularFile, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string target = c.make();
     std::vector<std::string> before = FolderEntries(dir.Path());
-    std::string error;
+    FileProblem error;
     EXPECT_FALSE(UpdateIniFile(target, Fixed(kEdits), &error));
-    EXPECT_NE(error.find(target), std::string::npos) << error;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error.path, target);
+    EXPECT_EQ(error.failure, c.failure) << error;
+    EXPECT_EQ(error.errorNumber, c.errorNumber) << error;
+    FileProblem foreseen;
+    EXPECT_FALSE(CheckReplaceable(target, &foreseen));
+    EXPECT_EQ(foreseen.failure, c.failure) << foreseen;
     EXPECT_EQ(FolderEntries(dir.Path()), before);
   }
   EXPECT_EQ(dir.Read("Vorn.ini"), kSettings);
@@ -310,7 +340,7 @@ TEST_F(IniUpdate, KeepsOwnerGroupModeAttributesAndAccessList) {
   bool hasAcl = ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
   ino_t before = StatOf(path).st_ino;
 
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   struct stat after = StatOf(path);
   EXPECT_NE(after.st_ino, before);  // a new file took the name
@@ -335,7 +365,7 @@ TEST_F(IniUpdate, AFolderDefaultListDoesNotGiveTheFileOne) {
   if (::setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
     GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
   }
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   EXPECT_EQ(Attribute(path, "system.posix_acl_access"), "");
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0666u);
@@ -344,7 +374,7 @@ TEST_F(IniUpdate, AFolderDefaultListDoesNotGiveTheFileOne) {
 TEST_F(IniUpdate, AHardLinkKeepsTheOldContents) {
   const std::string other = dir.Path() + "Copia.ini";
   ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
   EXPECT_EQ(dir.Read("Copia.ini"), kSettings);
@@ -357,7 +387,7 @@ TEST_F(IniUpdate, LeftoversOfAKilledWriteAreRemovedByTheNextOne) {
   dir.Write(".Vorn.ini.12345678.tmp", "half");
   dir.Write(".Vorn.ini.00000000.tmp", "");
   for (const std::string& name : others) dir.Write(name, "not ours");
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   std::vector<std::string> expected = others;
   expected.push_back("Vorn.ini");
@@ -379,7 +409,7 @@ TEST_F(IniUpdate, LongLinesAndNulBytesComeThroughWhole) {
   std::string data = "[Iva0]\r\nNom=" + std::string(100000, 'x') + "\r\n" +
                      std::string("Nul=a\0b\r\n", 9) + "[Llarg" + std::string(100000, 'y') + "]\r\n";
   dir.Write("Vorn.ini", data);
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
   EXPECT_EQ(dir.Read("Vorn.ini"), RewriteIniValues(data, kEdits));
 }
@@ -402,15 +432,15 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
   int blocked = test::RunInChild(true, [&] {
     IniWriteOptions options;
     options.lockWaitMilliseconds = 200;
-    std::string error;
+    FileProblem error;
     if (UpdateIniFile(path, Fixed(kEdits), &error, options)) return 1;
-    return error.find("locked") != std::string::npos ? 0 : 2;
+    return error.failure == FileFailure::LockHeld ? 0 : 2;
   });
   EXPECT_EQ(blocked, 0);
   ASSERT_EQ(::write(done[1], "x", 1), 1);
   EXPECT_EQ(test::WaitForChild(holder), 0);
   int written = test::RunInChild(true, [&] {
-    std::string error;
+    FileProblem error;
     return UpdateIniFile(path, Fixed(kEdits), &error) ? 0 : 1;
   });
   EXPECT_EQ(written, 0);

@@ -12,6 +12,7 @@
 
 #include "config/ini_writer.h"
 #include "support/child_process.h"
+#include "support/file_problem_print.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -27,11 +28,11 @@ struct stat StatOf(const std::string& path) {
   return info;
 }
 
-// A write that must fail: 0 when it returned false with a message naming the file.
+// A write that must fail: 0 when it returned false naming the file.
 int ExpectFailedWrite(const std::string& path) {
-  std::string error;
+  FileProblem error;
   if (WriteIniValue(path, "Iva0", "Nom", "IGIC", &error)) return 1;
-  return error.find(path) != std::string::npos ? 0 : 2;
+  return error.path == path ? 0 : 2;
 }
 
 class WriterFiles : public ::testing::Test {
@@ -58,7 +59,7 @@ TEST_F(WriterFiles, ReplacesThroughATemporaryFileBesideTheTarget) {
     EXPECT_EQ(std::string(to), path);
     return ::rename(from, to);
   };
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(WriteIniValue(path, "Iva0", "Nom", "IGIC", &error, options)) << error;
   ASSERT_EQ(renames.size(), 1u);
   EXPECT_TRUE(
@@ -94,7 +95,7 @@ TEST_F(WriterFiles, WritesThroughASymbolicLink) {
   std::string real = dir.Write("shared/Vorn.ini", kSettings);
   std::string link = dir.Path() + "link.ini";
   ASSERT_EQ(::symlink("shared/Vorn.ini", link.c_str()), 0);
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(WriteIniValue(link, "Iva0", "Nom", "IGIC", &error)) << error;
   EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
   EXPECT_EQ(dir.Read("shared/Vorn.ini"), "[Iva0]\r\nNom=IGIC\r\nLocals=21\r\n");
@@ -135,10 +136,11 @@ TEST_F(WriterFiles, BusyTargetIsRetriedABoundedNumberOfTimes) {
     errno = EBUSY;
     return -1;
   };
-  std::string error;
+  FileProblem error;
   EXPECT_FALSE(WriteIniValue(path, "Iva0", "Nom", "IGIC", &error, options));
   EXPECT_EQ(calls, 3);
-  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(error.path, path) << error;
+  EXPECT_EQ(error.errorNumber, EBUSY) << error;
   ExpectUntouched();
 }
 

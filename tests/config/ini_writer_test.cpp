@@ -5,6 +5,7 @@
 #include "config/ini_reader.h"
 #include "config/ini_rewrite.h"
 #include "config/ini_rewrite_cases.h"
+#include "support/file_problem_print.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -33,7 +34,7 @@ TEST(RewriteIniText, AgreesWithTheReader) {
 
 TEST(WriteIniValue, CreatesAMissingFile) {
   test::TempDir dir;
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(WriteIniValue(dir.Path() + "Vorn.ini", "Iva0", "Nom", "IVA", &error)) << error;
   EXPECT_EQ(dir.Read("Vorn.ini"), Lines({"[Iva0]", "Nom=IVA"}));
 }
@@ -41,7 +42,7 @@ TEST(WriteIniValue, CreatesAMissingFile) {
 TEST(WriteIniValue, FindsTheFileWhateverTheCaseAndSeparators) {
   test::TempDir dir;
   dir.Write("SUB/Vorn.ini", Lines({"[Iva0]", "Nom=IVA"}));
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(WriteIniValue(dir.Path() + "sub\\VORN.INI", "Iva0", "Nom", "IGIC", &error)) << error;
   EXPECT_EQ(dir.Read("SUB/Vorn.ini"), Lines({"[Iva0]", "Nom=IGIC"}));
 }
@@ -54,7 +55,7 @@ TEST(WriteIniValue, HandlesFilesLargerThan32KB) {
   }
   data += Lines({"", "", "[Iva0]", "Nom=IVA", "", "; tail"});
   dir.Write("Vorn.ini", data);
-  std::string error;
+  FileProblem error;
   ASSERT_TRUE(WriteIniValue(dir.Path() + "Vorn.ini", "Big", "Added", "1", &error)) << error;
   std::string expected = data;
   // After the section's last key line, before the blank lines that follow it.

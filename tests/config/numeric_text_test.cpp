@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace zt {
@@ -19,6 +20,32 @@ TEST(NumericValue, ReadsTheNumberAtTheStart) {
       {"1,5", 1},    {"1e999", std::numeric_limits<double>::max()},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(NumericValue(text), expected) << text;
+}
+
+TEST(NumericValue, WholeNumbersAsStrtodGivesThem) {
+  // Whole numbers take a shorter way than the others; the value must not tell.
+  const char* const cases[] = {
+      "0",
+      "-0",
+      "+0",
+      "007",
+      "-32768",
+      "999999999999999",
+      "-999999999999999",
+      "9999999999999999",
+      "12345678901234567890",
+      "9007199254740993",
+      "12.0",
+      "12e2",
+      "-5x",
+      "+15 %",
+  };
+  for (const char* text : cases) {
+    const double expected = std::strtod(text, nullptr);
+    const double value = NumericValue(text);
+    EXPECT_EQ(value, expected) << text;
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+  }
 }
 
 TEST(ToInt16, RoundsHalvesToEvenAndSaturates) {

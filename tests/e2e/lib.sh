@@ -9,8 +9,12 @@
 #   e2e_start                     # starts the binary in the pane
 #   e2e_wait_form                 # the settings form is drawn, its first field in edit
 #   e2e_wait_for "text" [secs]    # polls the screen until it contains text
+#   e2e_wait_for_joined "text"    # the same, rows a long line wrapped over joined again
+#   e2e_wait_equal COMMAND "text" # polls until COMMAND prints exactly text
 #   e2e_keys Escape               # tmux send-keys names; e2e_type "literal text"
 #   e2e_screen                    # prints the pane
+#   e2e_box_text                  # the text of the message box on the screen
+#   e2e_expect_no_english WHAT    # stdin holds no English word of a message
 #   e2e_wait_exit [secs]          # waits for the program to end; E2E_STATUS = its status
 #   e2e_stop                      # ends the tmux server and waits until its processes are gone
 
@@ -128,13 +132,17 @@ e2e_expect_vorn_untouched() {
 # e2e_start [ARGS...]: starts the program in a fresh 80 x 25 session (E2E_COLUMNS and
 # E2E_ROWS choose another size). The pane runs a shell so that what the program leaves
 # behind (tty modes, screen) can be checked after it ends; the program's exit status goes to
-# $E2E_DIR/status. E2E_ENV, when set, is put before the program as shell assignments (e.g.
+# $E2E_DIR/status. ESCDELAY is 25 unless E2E_ESCDELAY is set (to nothing: ESCDELAY unset).
+# E2E_ENV, when set, is put before the program as shell assignments (e.g.
 # E2E_ENV="LANG=C" or E2E_ENV="PATH='$E2E_DIR/bin':/usr/bin:/bin"); E2E_PIPE_FILE names a
 # file that receives every byte written to the pane.
 e2e_start() {
   local cmd
   cmd="cd '$E2E_DIR' && KYBROOT='${E2E_ROOT:-}' KYBTMP='${E2E_TMP:-}' KYBEXE='${E2E_ROOT:-}'"
-  cmd+=" ESCDELAY=25 ${E2E_ENV:-} '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
+  # A short Esc delay unless E2E_ESCDELAY says otherwise (empty: ESCDELAY not set at all).
+  local escdelay="${E2E_ESCDELAY-25}"
+  [[ -z "$escdelay" ]] || cmd+=" ESCDELAY=$escdelay"
+  cmd+=" ${E2E_ENV:-} '$E2E_BIN' $*; echo \$? > '$E2E_DIR/status'"
   rm -f "$E2E_DIR/status"
   # Right after a kill-server the old server may still hold the socket, and a new session
   # then fails with "server exited unexpectedly": try again for a moment.
@@ -199,15 +207,46 @@ e2e_shell_sane() {
 e2e_keys() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
 e2e_type() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" -l "$1"; }
 e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }
+# The pane with the rows that a long line wrapped over joined again (messages on stderr).
+e2e_screen_joined() { tmux -L "$E2E_SOCKET" capture-pane -p -J -t "$E2E_SESSION"; }
 
 # e2e_wait_for TEXT [SECONDS]: polls the screen until it contains TEXT (fixed string).
+# E2E_SCREEN names another way to read the screen.
 e2e_wait_for() {
   local text="$1" limit="${2:-10}" i
   for ((i = 0; i < limit * 20; i++)); do
-    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    if "${E2E_SCREEN:-e2e_screen}" | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
   done
   e2e_fail "screen never showed '$text' within ${limit}s"
+}
+
+# e2e_wait_for_joined TEXT [SECONDS]: the same for a text that may run over several rows.
+e2e_wait_for_joined() { E2E_SCREEN=e2e_screen_joined e2e_wait_for "$@"; }
+
+# e2e_wait_equal COMMAND TEXT [SECONDS]: polls until what COMMAND prints is TEXT.
+e2e_wait_equal() {
+  local limit="${3:-10}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    [[ "$($1)" == "$2" ]] && return 0
+    sleep 0.05
+  done
+  e2e_fail "$1 gives '$($1)', not '$2'"
+}
+
+# e2e_box_text: the text of the framed message box on the screen, its lines joined by
+# blanks (the box's own lines are "│ text │").
+e2e_box_text() {
+  e2e_screen | LC_ALL=C.UTF-8 sed -n 's/^[^│]*│ \(.*\) │[^│]*$/\1/p' | sed 's/ *$//' | paste -sd' '
+}
+
+# e2e_expect_no_english WHAT: the text on standard input holds none of the English words a
+# message of this program could have (for an operator who works in another language).
+e2e_expect_no_english() {
+  local found
+  found="$(grep -owiE 'the|cannot|be|is|file|written|permission|denied|operation|permitted|please|enlarge|needs|least|now|locked|another|seconds|changes|saved|values|press|key|read-only|empty' |
+    sort -u | paste -sd' ')"
+  [[ -z "$found" ]] || e2e_fail "English reached the operator ($1): $found"
 }
 
 # e2e_wait_gone TEXT [SECONDS]: polls until the screen no longer contains TEXT.

@@ -25,8 +25,6 @@ line="$(grep -n '^7,35,' "$form" | head -n1 | cut -d: -f1)" # section 1's second
 head -n "$line" "$form" >"$form.cut" && mv "$form.cut" "$form"
 e2e_start
 e2e_finish 1
-e2e_wait_for "zentario: The form file " 5
-e2e_wait_for "FORMS/ZENTARIO.QFM has no form" 5 # the message runs over two rows
-e2e_wait_for "1 with the 16 settings fields." 5
+e2e_wait_for_joined "zentario: El fitxer de formularis ${E2E_ROOT}FORMS/ZENTARIO.QFM no té el formulari 1 amb els 16 camps de la configuració." 5
 e2e_expect_vorn_untouched "form cut short"
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The form works in the terminals operators open: 80 x 24 (a view of the 80 x 25 screen that
 # follows the calculator to the bottom), 120 x 40 (clicks hit the fields where they are
-# shown), and a resize with a pop-up open loses nothing.
+# shown), and a resize with a pop-up open loses nothing. A smaller terminal says so in the
+# operator's language until it is enlarged.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -80,4 +81,18 @@ e2e_keys Escape
 e2e_keys Escape
 e2e_finish 0
 e2e_expect_vorn_untouched "left with Esc"
+tmux -L "$E2E_SOCKET" kill-server
+
+# 4. 60 x 20 in Spanish: the size needed, in Spanish, wrapped to the terminal's width; once
+#    enlarged, the form.
+e2e_make_suite settings SPA
+E2E_COLUMNS=60 E2E_ROWS=20 e2e_start
+expected="Este programa necesita un terminal de al menos 80 x 24 (ahora es de 60 x 20). Amplíelo, por favor."
+shown() { e2e_screen | sed 's/ *$//' | grep -v '^$' | paste -sd' '; }
+e2e_wait_equal shown "$expected" 5
+e2e_screen | e2e_expect_no_english "the terminal too small"
+tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25
+e2e_wait_form
+e2e_keys Escape
+e2e_finish 0
 echo "PASS"

@@ -41,7 +41,8 @@ expect_only_row_changed "$before" "$after" 5
 [[ "$(sed -n 5p <<<"$after")" == *"Nom de l'impost .. 16/1/202      IGIC"* ]] ||
   e2e_fail "date not typed into the name field: $(sed -n 5p <<<"$after")"
 
-# Calculator, from the next field: 200 + 10 % = gives 220, handed back as 22000.
+# Calculator, from the next field, a percentage: 200 + 10 % = gives 220, typed in as the
+# number itself (into other fields it comes in hundredths, 22000).
 e2e_keys Enter # on to the next field (Esc leaves without saving at the end)
 e2e_wait_format '#{cursor_y}' 6 5
 before="$(e2e_screen)"
@@ -56,10 +57,10 @@ for line in "│                   200 +│" "│                    10 %│" "�
 done
 e2e_type "f"
 e2e_wait_gone "└────────────────────────┘" 5
-e2e_wait_for "22000" 5
+e2e_wait_for "IVA locals ....... 220  " 5
 after="$(e2e_screen)"
 expect_only_row_changed "$before" "$after" 7
-[[ "$(sed -n 7p <<<"$after")" == *"IVA locals ....... 22000"* ]] ||
+[[ "$(sed -n 7p <<<"$after")" == *"IVA locals ....... 220  "* ]] ||
   e2e_fail "value not typed into the field: $(sed -n 7p <<<"$after")"
 grep -q '^220,0,0," "' "$E2E_TMP/KYBCALC.TMP" || e2e_fail "tape not kept in KYBCALC.TMP"
 

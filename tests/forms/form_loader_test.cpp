@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "locale/messages.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 
@@ -211,39 +212,53 @@ TEST_F(FormLoaderTest, NumbersOutsideSixteenBitsSaturate) {
 }
 
 TEST_F(FormLoaderTest, BadFilesAreRejectedWithAMessage) {
+  auto Problem = [](MessageId id, std::initializer_list<std::string_view> args = {}) {
+    return MessageText(MessageLanguage::Catalan, id, args);
+  };
   struct BadCase {
     const char* text;
-    const char* expected;  // part of the message
+    std::string problem;  // what is wrong, after the file's name
   };
   const BadCase cases[] = {
-      {"", "empty"},
-      {"' only a comment\r\n", "empty"},
-      {"0,16\r\n", "form count is 0"},
-      {"-3,16\r\n", "form count is -3"},
-      {"1,-1\r\nd,0,0,0,0,0,0\r\n", "field maximum is -1"},
-      {"1,4\r\nd,5,0,0,0,0,0\r\n", "form 1 (line 2) has 5 fields; the field maximum is 4"},
-      {"1,4\r\nd,-2,0,0,0,0,0\r\n", "has -2 fields"},
+      {"", Problem(MessageId::FormFileEmpty)},
+      {"' only a comment\r\n", Problem(MessageId::FormFileEmpty)},
+      {"0,16\r\n", Problem(MessageId::FormCountWrong, {"0"})},
+      {"-3,16\r\n", Problem(MessageId::FormCountWrong, {"-3"})},
+      {"1,-1\r\nd,0,0,0,0,0,0\r\n", Problem(MessageId::FieldMaximumWrong, {"-1"})},
+      {"1,4\r\nd,5,0,0,0,0,0\r\n", Problem(MessageId::FormFieldsWrong, {"1", "2", "5", "4"})},
+      {"1,4\r\nd,-2,0,0,0,0,0\r\n", Problem(MessageId::FormFieldsWrong, {"1", "2", "-2", "4"})},
       {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,\"Nom:,10,0,0,0,0,0,\r\n",
-       "quoted text that starts on line 3 has no closing quote"},
-      {"1,4\r\n\"d,1b,0,0,0,0,0\r\n", "starts on line 2 has no closing quote"},
+       Problem(MessageId::QuoteNotClosed, {"3"})},
+      {"1,4\r\n\"d,1b,0,0,0,0,0\r\n", Problem(MessageId::QuoteNotClosed, {"2"})},
       {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,A,-5,0,0,0,0,0,\r\n",
-       "field 1 of form 1 (line 3) has the width -5"},
-      {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,A,32767,0,0,0,0,0,\r\n", "has the width 32767"},
-      {"1,4\r\nd,0,0,0,0,0,0\r\n-1\r\n", "browse list count is -1"},
-      {"1,4\r\nd,0,0,0,0,0,0\r\n1\r\n1,1,1,1,5,5,0,\"H,0\r\n", "no closing quote"},
+       Problem(MessageId::FieldWidthWrong, {"1", "1", "3", "-5"})},
+      {"1,4\r\nd,1,0,0,0,0,0\r\n1,1,A,32767,0,0,0,0,0,\r\n",
+       Problem(MessageId::FieldWidthWrong, {"1", "1", "3", "32767"})},
+      {"1,4\r\nd,0,0,0,0,0,0\r\n-1\r\n", Problem(MessageId::BrowseCountWrong, {"-1"})},
+      {"1,4\r\nd,0,0,0,0,0,0\r\n1\r\n1,1,1,1,5,5,0,\"H,0\r\n",
+       Problem(MessageId::QuoteNotClosed, {"4"})},
       // Numbers are quoted as the file writes them, not as the 16 bits that hold them.
-      {"-70000,16\r\n", "form count is -70000"},
-      {"1,-1e9\r\n", "field maximum is -1e9"},
-      {"1,20\r\nd,70000,0,0,0,0,0\r\n", "has 70000 fields; the field maximum is 20"},
-      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,70000,0,0,0,0,0,\r\n", "has the width 70000"},
-      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,-0070000,0,0,0,0,0,\r\n", "has the width -0070000"},
-      {"1,4\r\nd,0,0,0,0,0,0\r\n-99999\r\n", "browse list count is -99999"},
+      {"-70000,16\r\n", Problem(MessageId::FormCountWrong, {"-70000"})},
+      {"1,-1e9\r\n", Problem(MessageId::FieldMaximumWrong, {"-1e9"})},
+      {"1,20\r\nd,70000,0,0,0,0,0\r\n",
+       Problem(MessageId::FormFieldsWrong, {"1", "2", "70000", "20"})},
+      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,70000,0,0,0,0,0,\r\n",
+       Problem(MessageId::FieldWidthWrong, {"1", "1", "3", "70000"})},
+      {"1,20\r\nd,1,0,0,0,0,0\r\n1,1,A,-0070000,0,0,0,0,0,\r\n",
+       Problem(MessageId::FieldWidthWrong, {"1", "1", "3", "-0070000"})},
+      {"1,4\r\nd,0,0,0,0,0,0\r\n-99999\r\n", Problem(MessageId::BrowseCountWrong, {"-99999"})},
   };
   for (const BadCase& c : cases) {
-    const std::string error = Reject(c.text);
-    EXPECT_NE(error.find("T.QFM"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(Reject(c.text), MessageText(MessageLanguage::Catalan, MessageId::FormFileUnusable,
+                                          {"T.QFM", c.problem}))
+        << c.text;
   }
+  // The words themselves, in the session language.
+  EXPECT_EQ(Reject("0,16\r\n"),
+            "No es pot fer servir el fitxer de formularis T.QFM: el nombre de formularis \x82s 0.");
+  rt().session.Language = "SPA";
+  EXPECT_EQ(Reject(""),
+            "No se puede usar el fichero de formularios T.QFM: el fichero est\xA0 vac\xA1o.");
 }
 
 // A file that ends early keeps what it has read; the counts are those of what was read.
@@ -320,13 +335,13 @@ TEST_F(FormLoaderTest, MissingOrBadFileNamesTheFileAndLeavesNoForms) {
   std::string error;
   EXPECT_FALSE(LoadFormDefinition(rt(), error));
   EXPECT_NE(error.find("FORMS/ZENTARIO.QFM"), std::string::npos) << error;
-  EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+  EXPECT_EQ(error, "No es pot obrir el fitxer de formularis " + dir.Path() + "FORMS/ZENTARIO.QFM.");
   EXPECT_EQ(rt().forms.definition.FormCount, 0);
 
   dir.Write("FORMS/ZENTARIO.QFM", "1,4\r\nd,1,0,0,0,0,0\r\n1,1,\"Nom:,10\r\n");
   EXPECT_FALSE(LoadFormDefinition(rt(), error));
   EXPECT_NE(error.find(dir.Path() + "FORMS/ZENTARIO.QFM"), std::string::npos) << error;
-  EXPECT_NE(error.find("no closing quote"), std::string::npos) << error;
+  EXPECT_NE(error.find("no es tanca"), std::string::npos) << error;
   EXPECT_EQ(FindForm(rt().forms.definition, 1), nullptr);
 }
 

@@ -465,6 +465,46 @@ TEST_F(FormLoopTest, RejectedPercentageBeepsAndKeepsTheTypedText) {
   EXPECT_EQ(ScreenText(8, 6, 7), " 2,50 %");
 }
 
+// A rate the field's mask "Z9.99 %" cannot show (100 and above, or what rounds to 100,00)
+// is refused like any bad number, however it came: typed, pasted or from the calculator,
+// which learns that the field takes a decimal number. A value loaded from the file and left
+// as it was stays.
+TEST_F(FormLoopTest, PercentagesTheFieldCannotShowAreRefused) {
+  Load(kPlainForm);
+  SetValue(1, 4, "16");
+  for (const char* tooBig : {"100  ", "1250 ", "99999", "100.0"}) {
+    EXPECT_NE(StoreFieldValue(rt(), 1, tooBig, 4), 0) << tooBig;
+    EXPECT_EQ(Value(1, 4), "16   ") << tooBig;
+  }
+  EXPECT_EQ(StoreFieldValue(rt(), 1, "99.99", 4), 0);
+  SetValue(1, 4, "1250");
+  EXPECT_EQ(StoreFieldValue(rt(), 1, "1250 ", 4), 0) << "left as it was loaded";
+
+  Load(kPlainForm);
+  SetValue(1, 4, "16");
+  std::vector<bool> decimalEntry;
+  rt().screenHooks.runCalculator = [&decimalEntry](ScreenRuntime& r) {
+    decimalEntry.push_back(r.screen.decimalEntry);
+    return std::string("1250");
+  };
+  const std::int16_t kAltX = 11520;
+  Keys({kAltX});  // on the first field, a text field: the digits as they come
+  Keys({keys::kPgDn, kCtrlY, kAltX, keys::kEnter});  // refused
+  Keys({kCtrlY});
+  console().PushPaste("100");
+  Keys({keys::kEnter});  // refused
+  Keys({kCtrlY});
+  console().PushText("12.5");
+  Keys({keys::kEnter});
+  EXPECT_EQ(Run(), keys::kEnter);
+  EXPECT_EQ(decimalEntry, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(rt().screen.decimalEntry);
+  EXPECT_EQ(console().Beeps(), 2);
+  EXPECT_EQ(Value(1, 1), "1250  ");
+  EXPECT_EQ(Value(1, 4), "12.5 ");
+  EXPECT_EQ(ScreenText(8, 6, 7), "12,50 %");
+}
+
 // The operator's decimal character is DecCaracter "," here: "7,5" is taken and stored as
 // "7.5", as the suite's other programs read it, and shown again with the comma.
 TEST_F(FormLoopTest, PercentageTypedWithTheDecimalCommaIsStoredWithAPoint) {

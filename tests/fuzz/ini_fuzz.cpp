@@ -7,7 +7,9 @@
 //     the file names the section once (a header that directly follows the section's own
 //     lines only ends it, so a second, adjacent occurrence stays);
 //   - every other key of the file reads exactly as before;
-//   - the file written by WriteIniValue holds exactly what RewriteIniText gives.
+//   - the file written by WriteIniValue holds exactly what RewriteIniText gives;
+//   - from that file, in pieces of any size, many keys read in one pass and keys looked up in
+//     their sections taken whole read as each key read alone.
 // The reader cannot see every value: a ";" starts a comment, a CR or an LF ends the line and byte
 // 26 ends the file, so the read-back property is checked only for values without them,
 // and for keys and sections that the reader can find again: no "=" in a key, no "]" in a
@@ -116,11 +118,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same rewrite through the file: the new file holds exactly the rewritten text.
   const std::string path = zt::fuzz::ScratchDir() + "Vorn.ini";
   zt::fuzz::WriteFile(path, file);
-  std::string error;
-  FUZZ_CHECK(zt::WriteIniValue(path, section, key, value, &error));
+  FUZZ_CHECK(zt::WriteIniValue(path, section, key, value));
   std::string onDisk;
   FUZZ_CHECK(zt::fuzz::ReadFile(path, onDisk));
   FUZZ_CHECK(onDisk == written);
   FUZZ_CHECK(zt::ReadIniValue(path, section, key) == ReadIniValueFromText(written, section, key));
+
+  std::vector<zt::IniKey> keys;
+  std::vector<std::string_view> sections;
+  for (const auto& [s, k] : others) {
+    keys.push_back({s, k});
+    sections.push_back(s);
+  }
+  const std::size_t piece = 1 + written.size() % 61;
+  const std::vector<std::string> many = zt::ReadIniValues(path, keys, piece);
+  const std::vector<std::string> whole = zt::ReadIniSections(path, sections, piece);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string alone = ReadIniValueFromText(written, keys[i].section, keys[i].key);
+    FUZZ_CHECK(many[i] == alone);
+    FUZZ_CHECK(ReadIniValueFromText(whole[i], keys[i].section, keys[i].key) == alone);
+  }
   return 0;
 }

@@ -77,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& folder = zt::fuzz::ScratchDir();
   const std::string path = folder + "Vorn.ini";
   zt::fuzz::WriteFile(path, file);
-  std::string error;
   FUZZ_CHECK(zt::UpdateIniFile(
-      path, [&](std::string_view) { return edits; }, &error));
+      path, [&](std::string_view) { return edits; }, nullptr));
   std::string written;
   FUZZ_CHECK(zt::fuzz::ReadFile(path, written));
   FUZZ_CHECK(written == expected);

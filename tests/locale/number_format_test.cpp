@@ -133,6 +133,27 @@ TEST_F(NumberFormatTest, ValuesThatDoNotFit) {
   });
 }
 
+// Whether a mask shows a value as it is, or falls back to the plain form or "!".
+TEST(NumberFitsMask, AgreesWithWhatTheMaskShows) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* mask;
+    double value;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Z9.99 %", 0, true},      {"Z9.99 %", 99.99, true},
+      {"Z9.99 %", 99.994, true}, {"Z9.99 %", 99.995, false},  // rounds to 100,00
+      {"Z9.99 %", 100, false},   {"Z9.99 %", 1250, false},
+      {"Z9.99 %", -5, true},     {"Z9.99 %", -15, false},  // no place for the minus
+      {"Z9.99 %", nan, false},   {"ZZZ", -555, false},
+      {"%Z", -5, false},         {"", 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberFitsMask(c.mask, c.value), c.fits) << c.mask << " " << c.value;
+  }
+}
+
 TEST_F(NumberFormatTest, LongMasksKeepTheirLength) {
   const std::string zeds(200, 'Z');
   EXPECT_EQ(Format(zeds, 42), Blanks(198) + "42");

@@ -75,9 +75,9 @@ TEST(FatalSignals, TheFormerHandlingComesBackWhenTheConsoleCloses) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
   TerminalConsole::Options options;
   options.handleSignals = true;
-  std::string error;
-  auto console = TerminalConsole::OpenOn(slave, options, error);
-  ASSERT_TRUE(console) << error;
+  TerminalProblem problem;
+  auto console = TerminalConsole::OpenOn(slave, options, problem);
+  ASSERT_TRUE(console) << std::strerror(problem.errorNumber);
   struct sigaction now {};
   sigaction(SIGPIPE, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN);

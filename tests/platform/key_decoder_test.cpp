@@ -264,6 +264,18 @@ TEST(KeyDecoderTest, EscDelayFromEnvironment) {
   EXPECT_EQ(EscDelayMilliseconds(Env("99999999999")), kDefaultEscDelayMs);
   EXPECT_EQ(EscDelayMilliseconds(Env("9000")), 5000);
 
+  // Over ssh the bytes of one key may come apart: unless ESCDELAY says otherwise, 100 ms.
+  for (const char* variable : {"SSH_CONNECTION", "SSH_TTY"}) {
+    MapEnvironment remote;
+    remote.Set(variable, variable[4] == 'C' ? "10.0.0.2 50000 10.0.0.1 22" : "/dev/pts/3");
+    EXPECT_EQ(EscDelayMilliseconds(remote), kRemoteEscDelayMs) << variable;
+    remote.Set("ESCDELAY", "40");
+    EXPECT_EQ(EscDelayMilliseconds(remote), 40) << variable;
+  }
+  MapEnvironment emptySsh;
+  emptySsh.Set("SSH_CONNECTION", "");
+  EXPECT_EQ(EscDelayMilliseconds(emptySsh), kDefaultEscDelayMs);
+
   KeyDecoder slow(EscDelayMilliseconds(Env("100")));
   InputEvent event;
   slow.Feed("\x1b", 0);

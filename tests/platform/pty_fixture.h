@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,9 +240,9 @@ class PtyTest : public ::testing::Test {
   }
 
   void StartConsoleWith(const TerminalConsole::Options& options) {
-    std::string error;
-    console_ = TerminalConsole::OpenOn(pty_.Slave(), options, error);
-    ASSERT_TRUE(console_) << error;
+    TerminalProblem problem;
+    console_ = TerminalConsole::OpenOn(pty_.Slave(), options, problem);
+    ASSERT_TRUE(console_) << std::strerror(problem.errorNumber);
   }
 
   // Everything the console has written, once it has been quiet for a moment.

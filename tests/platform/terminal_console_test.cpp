@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/keycodes.h"
@@ -311,7 +312,7 @@ TEST_F(PtyTest, SmallTerminalShowsTheSizeNeededUntilResized) {
   console_->Write("hello");
   console_->Flush();
   std::string out = Drain();
-  EXPECT_NE(out.find("80 x 24 (now 80 x 23)"), std::string::npos);
+  EXPECT_NE(out.find("80 x 24 (80 x 23)"), std::string::npos);  // no words given yet
   EXPECT_EQ(out.find("hello"), std::string::npos);
   Type("a");
   InputEvent event;
@@ -328,6 +329,33 @@ TEST_F(PtyTest, SmallTerminalShowsTheSizeNeededUntilResized) {
   EXPECT_NE(Drain().find("hello"), std::string::npos);  // repainted
   ASSERT_TRUE(NextEvent(event));
   EXPECT_EQ(event.key, 'a');
+}
+
+// The words come from the caller in code page 850; they reach the terminal in its charset,
+// wrapped at its width counted in characters, and a change of words shows at once.
+TEST_F(PtyTest, SmallTerminalSaysSoInTheWordsGiven) {
+  winsize small{};
+  small.ws_row = 10;
+  small.ws_col = 30;
+  ASSERT_EQ(ioctl(pty_.Master(), TIOCSWINSZ, &small), 0);
+  StartConsole();
+  console_->Flush();
+  Drain();
+  std::vector<int> sizes;
+  ConsoleTexts texts;
+  texts.tooSmall = [&sizes](int neededColumns, int neededRows, int columns, int rows) {
+    sizes = {neededColumns, neededRows, columns, rows};
+    return std::string("\x85\x85\x85\x85\x85 \x85\x85\x85\x85\x85 \x85\x85\x85\x85\x85 ") +
+           "\x85\x85\x85\x85\x85 \x85\x85\x85\x85\x85 x";  // five words of "àààà", then x
+  };
+  console_->SetTexts(texts);
+  console_->Flush();
+  const std::string out = Drain();
+  EXPECT_EQ(sizes, (std::vector<int>{80, 24, 30, 10}));
+  const std::string word = "\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0";
+  EXPECT_NE(out.find(word + " " + word + " " + word + " " + word + " " + word + "\r\nx"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(PtyTest, SuspendGivesTheTerminalBackAndResumeRepaints) {

@@ -250,7 +250,8 @@ TEST(CommandLineTest, HelpVersionAndUnknownArguments) {
     CommandResult ignored = RunBinary(std::string(arguments) + " < /dev/null", "setsid -w ");
     EXPECT_EQ(ignored.status, 1) << arguments;
     EXPECT_EQ(ignored.output.find("argument"), std::string::npos) << ignored.output;
-    EXPECT_NE(ignored.output.find("zentario: no terminal"), std::string::npos) << ignored.output;
+    EXPECT_NE(ignored.output.find("zentario: No hi ha cap terminal"), std::string::npos)
+        << ignored.output;
   }
   EXPECT_NE(help.output.find("is ignored"), std::string::npos) << help.output;
   CommandResult helpAfter = RunBinary("extra --help");
@@ -276,7 +277,8 @@ TEST(CommandLineTest, WithoutATerminalItSaysSoAndFails) {
   // setsid leaves the program without a controlling terminal: /dev/tty cannot be opened.
   CommandResult result = RunBinary("< /dev/null", "setsid -w ");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("zentario: no terminal"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("zentario: No hi ha cap terminal"), std::string::npos)
+      << result.output;
 }
 
 }  // namespace

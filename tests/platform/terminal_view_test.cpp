@@ -240,7 +240,8 @@ TEST_F(ViewPtyTest, OddSizesNeitherCrashNorHang) {
     console_->Flush();
     std::string out = Drain();
     bool small = (rows != 0 && rows < 24) || (columns != 0 && columns < 80);
-    EXPECT_EQ(out.find("This") != std::string::npos, small) << out;  // the size it needs
+    // The size it needs, on a cleared screen (only the sizes: no words were given).
+    EXPECT_EQ(out.find("\x1b[2J\x1b[H80") != std::string::npos, small) << out;
     if (!small) {
       EXPECT_NE(out.find("Tipus d'IVA"), std::string::npos);
     }

@@ -158,8 +158,8 @@ ConsoleChildResult RunWithTerminalConsole(const std::function<int()>& body) {
   PtyChild child([&body](int slave) {
     TerminalConsole::Options options;
     options.handleSignals = true;
-    std::string error;
-    std::unique_ptr<TerminalConsole> console = TerminalConsole::OpenOn(slave, options, error);
+    TerminalProblem problem;
+    std::unique_ptr<TerminalConsole> console = TerminalConsole::OpenOn(slave, options, problem);
     if (!console) return 95;
     console->Write("console open");
     console->Flush();

@@ -167,6 +167,24 @@ TEST(AddingMachine, HandBackTextFollowsTheHundredthsRule) {
   }
 }
 
+// Into a field that takes a decimal number the same value comes as one; a negative value
+// keeps its minus, for the field to refuse.
+TEST(AddingMachine, DecimalHandBackWritesTheValueItself) {
+  struct Case {
+    const char* keysTyped;
+    const char* expected;
+  } cases[] = {
+      {"10+2.5=", "12.5"}, {"2.3+", "2.3"},   {"0.5+", "0.5"}, {"16", "16"},
+      {"1.234", "1.234"},  {".001", "0.001"}, {"0", "0"},      {"100/3=", "33.3333333333333"},
+      {"7T+", "-7"},       {"5-12=", "-7"},   {"0T", "0"},
+  };
+  for (const Case& c : cases) {
+    CalculatorState state;
+    Type(state, c.keysTyped);
+    EXPECT_EQ(HandBackDecimalText(state), c.expected) << c.keysTyped;
+  }
+}
+
 TEST(AddingMachine, NormalisingKeepsFifteenSignificantDigits) {
   struct Case {
     const char* keysTyped;
