@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,12 @@
 #include "records/record_file.h"
 
 namespace {
+
+// On a machine shared with other work the least of the repetitions is the figure that
+// other work disturbed least: run with --benchmark_repetitions=N.
+double Least(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
 
 constexpr int kRecords = 100000;
 constexpr int kRecordLength = 200;
@@ -116,7 +123,10 @@ void BM_ImportWithTheTool(benchmark::State& state) {
       static_cast<double>(size) / (static_cast<double>(kRecords) * kRecordLength);
   state.counters["size_MB"] = static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_ImportWithTheTool)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportWithTheTool)
+    ->ComputeStatistics("least", Least)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_GetEqual(benchmark::State& state) {
   zt::FileRecordEngine engine;
@@ -131,7 +141,7 @@ void BM_GetEqual(benchmark::State& state) {
       state.SkipWithError("not found");
   }
 }
-BENCHMARK(BM_GetEqual)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetEqual)->ComputeStatistics("least", Least)->Unit(benchmark::kMicrosecond);
 
 // Along key 0 (the codes) or key 1 (the names, with duplicates).
 void BM_GetNext(benchmark::State& state) {
@@ -144,7 +154,11 @@ void BM_GetNext(benchmark::State& state) {
     if (file.Call(zt::btr::kGetNext, key) != 0) file.Get(zt::btr::kGetFirst, key);
   }
 }
-BENCHMARK(BM_GetNext)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetNext)
+    ->ComputeStatistics("least", Least)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The list over the names, 21 rows, from its start to its first page on the screen (Esc
 // then ends it).
@@ -180,7 +194,7 @@ void BM_BrowseFirstPage(benchmark::State& state) {
     zt::RunBrowse(rt, browse, cancelled);
   }
 }
-BENCHMARK(BM_BrowseFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseFirstPage)->ComputeStatistics("least", Least)->Unit(benchmark::kMillisecond);
 
 // From the kill of a program holding a record to the lock taken by another: the kill, the
 // wait for the holder's end and one try.
@@ -220,6 +234,7 @@ void BM_LockFreeAfterTheHolderIsKilled(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LockFreeAfterTheHolderIsKilled)
+    ->ComputeStatistics("least", Least)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
