@@ -3,7 +3,7 @@
 # folder and from the layers below it: its library links exactly those (CMakeLists.txt),
 # and the layering test (tests/layering/check_includes.cmake) checks every include of src/
 # against this same list.
-set(ZT_LAYERS "platform" "config" "locale" "screen" "forms tools" "records" "app")
+set(ZT_LAYERS "platform" "config" "engine" "locale" "screen" "forms tools" "records" "app")
 
 # zt_layer_folders(<out>): every folder, lowest layer first.
 function(zt_layer_folders out)

@@ -4,7 +4,7 @@
 # fails. Called by scripts/run and scripts/test.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux valgrind python3)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux valgrind python3)
 
 if ! command -v dpkg >/dev/null 2>&1; then
   echo "Not a Debian system: make sure ${packages[*]} (or their equivalents) are installed." >&2

@@ -62,9 +62,15 @@ std::int16_t OpenRecordFile(RecordsRuntime& rt, std::int16_t handle, std::string
   if (freeSlot == 0) return btr::kFileTableFull;
   RecordFile& file = rt.records.files[static_cast<std::size_t>(-freeSlot - 1)];
 
-  const std::string name = ResolvePath(path);
+  // A relative path is taken under the suite root, as the suite's other files are.
+  const std::string native = NativePath(path);
+  const bool relative = native.empty() || native[0] != '/';
+  const std::string name =
+      ResolvePath(relative ? rt.session.RootDir + std::string(path) : std::string(path));
   std::array<std::uint8_t, btr::kKeyBufferSize> key{};
-  const std::size_t n = std::min(name.size(), key.size() - 1);
+  // The name travels in the key buffer; a longer one would open some other file.
+  if (name.size() >= key.size()) return btr::kFileNotFound;
+  const std::size_t n = name.size();
   std::copy_n(name.begin(), n, key.begin());
   std::array<std::uint8_t, kDataBufferSize> data{};
   std::uint32_t dataLength = 0;

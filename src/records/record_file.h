@@ -15,9 +15,11 @@ struct RecordsRuntime;
 constexpr std::int16_t kStatusUndefinedKey = 1004;
 
 // Opens a record file and registers it under handle in a free slot, with a record area
-// of recordLength bytes (1..1536) and keyNumber as the key used by the operations. The
-// path goes through ResolvePath. Status: 0, 86 when no slot is free, 1 for handle 0, a
-// handle already open or a bad record length, else the record manager's status.
+// of recordLength bytes (1..1536) and keyNumber as the key used by the operations. A
+// relative path is taken under the suite root (RootDir); "\" becomes "/" and names are
+// matched regardless of case (ResolvePath). Status: 0, 86 when no slot is free, 1 for
+// handle 0, a handle already open or a bad record length, 12 for a path longer than 255
+// bytes, else the record manager's status.
 std::int16_t OpenRecordFile(RecordsRuntime& rt, std::int16_t handle, std::string_view path,
                             std::int32_t recordLength, std::int16_t keyNumber);
 // Closes the file and frees its slot (its saved lock modes go too). Status 3 when not open.

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/file_record_engine.h"
 #include "platform/clock.h"
-#include "platform/record_engine.h"
 
 namespace zt {
 
@@ -35,8 +35,9 @@ struct RecordState {
   std::array<RecordFile, kRecordFileSlots> files;
   // Two bytes an entry: slot number, saved lock mode.
   std::string LockModeStack;
-  // The record manager this process talks to.
-  std::shared_ptr<RecordEngine> engine = MakeMemoryRecordEngine();
+  // The record manager this process talks to: record files on disk, shared with the
+  // suite's other programs (tests put the memory engine here).
+  std::shared_ptr<RecordEngine> engine = MakeFileRecordEngine();
   // The pause between tries on a locked record or file: SleepMilliseconds, which a test
   // replaces to count the pauses and let the other holder go meanwhile.
   std::function<void(int milliseconds)> sleep = SleepMilliseconds;

@@ -493,8 +493,8 @@ TEST_F(RecordBrowseTest, ChosenRecordThatCannotBeReadReportsItsStatus) {
   rt.recordHooks.BrowseLineHook = [this, line](RecordsRuntime& r, std::int16_t browseNumber) {
     std::string text = line(r, browseNumber);
     if (lineCalls == 2) {
-      other.Call(btr::kGetEqual, "A001");
-      other.Call(btr::kDelete);
+      other.Get(btr::kGetEqual, 0, "A001");
+      other.Delete();
     }
     return text;
   };

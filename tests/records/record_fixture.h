@@ -3,50 +3,29 @@
 // can hold locks on it like another program would.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 #include "records/record_file.h"
+#include "support/record_engines.h"
 #include "support/record_layout.h"
 #include "support/test_runtime.h"
 
 namespace zt::test {
 
 // Another program on the same record manager.
-struct OtherProgram {
+struct OtherProgram : RecordProgram {
   OtherProgram(std::shared_ptr<MemoryRecordStore> store, const std::string& file)
-      : engine(std::move(store), 2) {
-    std::memcpy(key.data(), file.data(), file.size());
-    EXPECT_EQ(Call(btr::kOpen), 0);
-  }
-  std::int16_t Call(std::int16_t op, const std::string& value = {}, std::int16_t keyNumber = 0) {
-    if (!value.empty()) {
-      key.fill(0);
-      std::memcpy(key.data(), value.data(), value.size());
-    }
-    std::uint32_t length = static_cast<std::uint32_t>(data.size());
-    return engine.BTRCALL(op, pb.data(), data.data(), length, key.data(), 255,
-                          static_cast<std::int8_t>(keyNumber));
-  }
-  std::int16_t Insert(const std::string& record) {
-    std::memcpy(data.data(), record.data(), record.size());
-    std::uint32_t length = static_cast<std::uint32_t>(record.size());
-    return engine.BTRCALL(btr::kInsert, pb.data(), data.data(), length, key.data(), 255, 0);
+      : RecordProgram(std::make_unique<MemoryRecordEngine>(std::move(store), 2)) {
+    EXPECT_EQ(Open(file), 0);
   }
   // Holds the record with that code under a single-record lock.
   std::int16_t Lock(const std::string& code) {
-    return Call(btr::kGetEqual + btr::kSingleNoWaitLock, code);
+    return Get(btr::kGetEqual + btr::kSingleNoWaitLock, 0, code);
   }
-  std::int16_t Unlock() { return Call(btr::kUnlock, {}, -1); }
-
-  MemoryRecordEngine engine;
-  std::array<std::uint8_t, btr::kPositionBlockSize> pb{};
-  std::array<std::uint8_t, 1536> data{};
-  std::array<std::uint8_t, btr::kKeyBufferSize> key{};
+  std::int16_t Unlock() { return Call(btr::kUnlock, -1); }
 };
 
 // Passes calls on and notes each operation code.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/record_engine.h"
+#include "engine/record_engine.h"
 
 namespace zt::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The record manager: keyed record files behind one entry point, BTRCALL, with the
 // operation codes, status codes, buffer conventions and Stat layout the record layer
-// expects. RecordEngine is the interface (one caller's connection); MemoryRecordEngine
-// keeps the files in memory in a MemoryRecordStore that several connections may share, so
-// that a second connection can play another program holding locks.
+// expects. RecordEngine is the interface (one caller's connection); its engines are
+// MemoryRecordEngine (memory_record_engine.h, files kept in memory, for tests) and
+// FileRecordEngine (file_record_engine.h, files on disk shared by programs).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,9 +13,9 @@
 
 namespace zt {
 
-// Operation codes. Adding a lock bias (100/200 single record, 300/400 several records;
-// the waiting and no-wait kinds behave alike here, nobody else can let go while we wait)
-// to a Get, Step or Get Direct locks the record read.
+// Operation codes. Adding a lock bias (100/200 single record, 300/400 several records) to a
+// Get, Step or Get Direct locks the record read. The waiting kinds answer at once like the
+// no-wait ones: a program waits in the record layer, which shows the operator why.
 namespace btr {
 constexpr std::int16_t kOpen = 0;
 constexpr std::int16_t kClose = 1;
@@ -33,7 +33,7 @@ constexpr std::int16_t kGetFirst = 12;
 constexpr std::int16_t kGetLast = 13;
 constexpr std::int16_t kCreate = 14;
 constexpr std::int16_t kStat = 15;
-constexpr std::int16_t kBeginTransaction = 19;  // exclusive: files touched lock for others
+constexpr std::int16_t kBeginTransaction = 19;  // files it changes are kept from others
 constexpr std::int16_t kEndTransaction = 20;
 constexpr std::int16_t kAbortTransaction = 21;
 constexpr std::int16_t kGetPosition = 22;
@@ -46,9 +46,17 @@ constexpr std::int16_t kStepLast = 34;
 constexpr std::int16_t kStepPrevious = 35;
 constexpr std::int16_t kSingleNoWaitLock = 200;
 
+// Open modes (the key number of Open).
+constexpr std::int8_t kOpenNormal = 0;
+constexpr std::int8_t kOpenReadOnly = -2;
+constexpr std::int8_t kOpenExclusive = -4;
+// Create: the key number -1 refuses to replace an existing file.
+constexpr std::int8_t kCreateNoReplace = -1;
+
 // Status codes.
 constexpr std::int16_t kOk = 0;
 constexpr std::int16_t kInvalidOperation = 1;
+constexpr std::int16_t kIoError = 2;  // the file could not be read or written
 constexpr std::int16_t kFileNotOpen = 3;
 constexpr std::int16_t kKeyNotFound = 4;
 constexpr std::int16_t kDuplicateKey = 5;
@@ -56,10 +64,13 @@ constexpr std::int16_t kInvalidKeyNumber = 6;
 constexpr std::int16_t kInvalidPositioning = 8;
 constexpr std::int16_t kEndOfFile = 9;
 constexpr std::int16_t kFileNotFound = 12;
+constexpr std::int16_t kDiskFull = 18;
 constexpr std::int16_t kDataBufferTooShort = 22;  // the data came back cut; still a read
 constexpr std::int16_t kInvalidRecordLength = 28;
 constexpr std::int16_t kInvalidKeyLength = 29;
+constexpr std::int16_t kNotRecordFile = 30;
 constexpr std::int16_t kInvalidRecordAddress = 43;
+constexpr std::int16_t kAccessDenied = 46;  // a change to a file open (or kept) read-only
 constexpr std::int16_t kFileExists = 59;
 constexpr std::int16_t kRecordInUse = 84;
 constexpr std::int16_t kFileInUse = 85;
@@ -91,7 +102,7 @@ class RecordEngine {
   virtual ~RecordEngine() = default;
   // The single entry point. positionBlock: kPositionBlockSize bytes kept by the caller
   // between calls on one open file. dataLength: in, the bytes sent / room for the reply;
-  // out, the bytes returned. keyNumber: the key path (Open: the open mode, -4 exclusive).
+  // out, the bytes returned. keyNumber: the key path (Open: the open mode).
   virtual std::int16_t BTRCALL(std::int16_t operation, std::uint8_t* positionBlock,
                                std::uint8_t* dataBuffer, std::uint32_t& dataLength,
                                std::uint8_t* keyBuffer, std::uint8_t keyLength,
@@ -111,44 +122,5 @@ struct RecordFileLayout {
   std::string collatingName;                  // 8 bytes at most
   std::array<std::uint8_t, 256> collating{};  // used by kSegAlternateCollating segments
 };
-
-// The files of the in-memory record manager, shared by its connections.
-class MemoryRecordStore {
- public:
-  MemoryRecordStore();
-  ~MemoryRecordStore();
-  MemoryRecordStore(const MemoryRecordStore&) = delete;
-  MemoryRecordStore& operator=(const MemoryRecordStore&) = delete;
-
-  // Creates (or replaces) an empty file. Status as BTRCALL's.
-  std::int16_t CreateFile(std::string_view name, const RecordFileLayout& layout);
-  bool HasFile(std::string_view name) const;
-  std::size_t RecordCount(std::string_view name) const;
-
-  struct State;  // files, open instances, locks, transactions
-  State& state() { return *state_; }
-
- private:
-  std::unique_ptr<State> state_;
-};
-
-class MemoryRecordEngine : public RecordEngine {
- public:
-  // clientId tells the holders of locks apart: two connections with different ids act as
-  // two programs.
-  MemoryRecordEngine(std::shared_ptr<MemoryRecordStore> store, int clientId);
-  std::int16_t BTRCALL(std::int16_t operation, std::uint8_t* positionBlock,
-                       std::uint8_t* dataBuffer, std::uint32_t& dataLength, std::uint8_t* keyBuffer,
-                       std::uint8_t keyLength, std::int8_t keyNumber) override;
-  int ClientId() const { return clientId_; }
-  const std::shared_ptr<MemoryRecordStore>& Store() const { return store_; }
-
- private:
-  std::shared_ptr<MemoryRecordStore> store_;
-  int clientId_;
-};
-
-// A connection on a store of its own, for a program that uses no shared store.
-std::shared_ptr<RecordEngine> MakeMemoryRecordEngine();
 
 }  // namespace zt

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the in-memory record manager: files, open instances, locks and transactions.
-// Only record_engine*.cpp include this.
+// Only memory_record_engine.cpp includes this.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/record_engine.h"
+#include "engine/engine_call.h"
+#include "engine/memory_record_engine.h"
 
 namespace zt {
 
@@ -39,17 +40,12 @@ struct File {
   std::map<std::uint32_t, RecordLock> locks;  // position -> holder
 };
 
-struct OpenFile {
+struct OpenFile : Currency {
   std::string name;
   std::shared_ptr<File> file;
   int client = 0;
   bool exclusive = false;
-  // Currency: the record last reached and where it sits in the index of keyNumber. The
-  // entry survives the record's deletion so that Next/Previous still work from there.
-  bool hasCurrent = false;
-  std::uint32_t position = 0;
-  std::int16_t keyNumber = 0;
-  std::string sortKey;
+  bool readOnly = false;
 };
 
 struct Transaction {

@@ -1,4 +1,4 @@
-#include "platform/record_engine_layout.h"
+#include "engine/record_file_layout.h"
 
 #include <algorithm>
 
@@ -52,9 +52,10 @@ std::string RawKey(const RecordFileLayout& layout, std::size_t key, std::string_
   return raw;
 }
 
-std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw) {
-  std::string sort(raw);
-  sort.resize(KeyLength(layout, key), '\0');
+namespace {
+
+// Turns the raw key in sort, in place, into its comparable form.
+void MakeComparable(const RecordFileLayout& layout, std::size_t key, std::string& sort) {
   std::size_t at = 0;
   for (const auto& seg : layout.keys[key]) {
     auto begin = sort.begin() + static_cast<std::ptrdiff_t>(at);
@@ -66,7 +67,28 @@ std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string
         *it = static_cast<char>(layout.collating[static_cast<std::uint8_t>(*it)]);
     at += seg.length;
   }
+}
+
+}  // namespace
+
+std::string SortKey(const RecordFileLayout& layout, std::size_t key, std::string_view raw) {
+  std::string sort(raw);
+  sort.resize(KeyLength(layout, key), '\0');
+  MakeComparable(layout, key, sort);
   return sort;
+}
+
+void RecordSortKey(const RecordFileLayout& layout, std::size_t key, std::string_view record,
+                   std::string& out) {
+  out.clear();
+  for (const auto& seg : layout.keys[key]) {
+    const std::size_t from = seg.position - 1u;
+    const std::size_t have =
+        from < record.size() ? std::min<std::size_t>(seg.length, record.size() - from) : 0;
+    out.append(record.data() + from * (have > 0), have);
+    out.append(seg.length - have, '\0');
+  }
+  MakeComparable(layout, key, out);
 }
 
 std::int16_t CheckLayout(const RecordFileLayout& layout) {
@@ -84,17 +106,15 @@ std::int16_t CheckLayout(const RecordFileLayout& layout) {
   return btr::kOk;
 }
 
-std::string StatBytes(const FileData& data) {
-  const RecordFileLayout& layout = data.layout;
+std::string StatBytes(const RecordFileLayout& layout, std::uint32_t recordCount) {
   std::size_t segments = 0;
   for (const auto& key : layout.keys) segments += key.size();
   std::string out(kSpecOffset + kSpecSize * segments, '\0');
   Put16(out, 0, layout.recordLength);
   Put16(out, 2, layout.pageSize);
   Put16(out, 4, static_cast<std::uint32_t>(layout.keys.size()));
-  const auto count = static_cast<std::uint32_t>(data.records.size());
-  Put16(out, 6, count & 0xFFFF);
-  Put16(out, 8, count >> 16);
+  Put16(out, 6, recordCount & 0xFFFF);
+  Put16(out, 8, recordCount >> 16);
   std::size_t at = kSpecOffset;
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     for (std::size_t s = 0; s < layout.keys[k].size(); ++s) {

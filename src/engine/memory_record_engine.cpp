@@ -1,11 +1,13 @@
 // The in-memory record manager: one BTRCALL entry point over files kept in a shared store.
-#include "platform/record_engine.h"
+#include "engine/memory_record_engine.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "platform/record_engine_layout.h"
+#include "engine/engine_call.h"
+#include "engine/memory_record_state.h"
+#include "engine/record_file_layout.h"
 
 namespace zt {
 
@@ -19,121 +21,48 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {'Z', 't', 'R', 'e'};
 constexpr std::uint32_t kMaxPosition = std::numeric_limits<std::uint32_t>::max();
 
-enum class LockKind { None, Single, Multiple };
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // One call of one client.
-class Call {
+class Call : public EngineCall {
  public:
   Call(MemoryRecordStore::State& state, int client, std::uint8_t* positionBlock, std::uint8_t* data,
        std::uint32_t& dataLength, std::uint8_t* key, std::uint8_t keyLength, std::int8_t keyNumber)
-      : s_(state),
-        client_(client),
-        pb_(positionBlock),
-        data_(data),
-        dataLength_(dataLength),
-        key_(key),
-        keyLength_(keyLength),
-        keyNumber_(keyNumber) {}
-
-  std::int16_t Run(std::int16_t operation) {
-    if (operation < 0 || operation >= 500) return btr::kInvalidOperation;
-    if (data_ == nullptr || key_ == nullptr) return btr::kInvalidOperation;
-    const int bias = operation / 100 * 100;
-    const std::int16_t base = static_cast<std::int16_t>(operation % 100);
-    lock_ = bias == 0 ? LockKind::None : bias <= 200 ? LockKind::Single : LockKind::Multiple;
-    switch (base) {
-      case btr::kOpen:
-        return Open();
-      case btr::kCreate:
-        return Create();
-      case btr::kBeginTransaction:
-        return BeginTransaction();
-      case btr::kEndTransaction:
-        return EndTransaction(false);
-      case btr::kAbortTransaction:
-        return EndTransaction(true);
-      case btr::kReset:
-        return Reset();
-      default:
-        break;
-    }
-    if (!FindOpen()) return btr::kFileNotOpen;
-    if (base == btr::kClose) return Close();
-    if (base == btr::kStat) return Stat();
-    if (HeldByOther()) return btr::kFileInUse;
-    switch (base) {
-      case btr::kInsert:
-        return Insert();
-      case btr::kUpdate:
-        return Update();
-      case btr::kDelete:
-        return Delete();
-      case btr::kGetPosition:
-        return GetPosition();
-      case btr::kGetDirect:
-        return GetDirect();
-      case btr::kUnlock:
-        ReleaseLocks(false);
-        return btr::kOk;
-      case btr::kStepFirst:
-      case btr::kStepLast:
-      case btr::kStepNext:
-      case btr::kStepPrevious:
-        return Step(base);
-      default:
-        break;
-    }
-    if (base >= btr::kGetEqual && base <= btr::kGetLast) return Get(base);
-    return btr::kInvalidOperation;
-  }
+      : EngineCall(positionBlock, data, dataLength, key, keyLength, keyNumber),
+        s_(state),
+        client_(client) {}
 
  private:
   MemoryRecordStore::State& s_;
   int client_;
-  std::uint8_t* pb_;
-  std::uint8_t* data_;
-  std::uint32_t& dataLength_;
-  std::uint8_t* key_;
-  std::uint8_t keyLength_;
-  std::int8_t keyNumber_;
-  LockKind lock_ = LockKind::None;
   std::uint32_t openId_ = 0;
   OpenFile* open_ = nullptr;
 
   const RecordFileLayout& Layout() const { return open_->file->data.layout; }
-  FileData& Data() { return open_->file->data; }
-
-  std::string NameFromKey() const {
-    std::size_t n = 0;
-    while (n < keyLength_ && key_[n] != 0) ++n;
-    std::string name(reinterpret_cast<const char*>(key_), n);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
+  // The file as this client sees it: while another client's transaction has changed it,
+  // its contents from before the transaction.
+  FileData& Data() {
+    File& f = *open_->file;
+    if (f.transactionOwner != 0 && f.transactionOwner != client_)
+      return s_.transactions.at(f.transactionOwner).snapshots.at(&f);
+    return f.data;
   }
 
-  bool FindOpen() {
+  bool FindOpen() override {
     if (pb_ == nullptr || std::memcmp(pb_, kMagic, 4) != 0) return false;
-    openId_ = Get32(pb_ + 4);
+    openId_ = GetLe32(pb_ + 4);
     auto it = s_.opens.find(openId_);
     if (it == s_.opens.end() || it->second.client != client_) return false;
     open_ = &it->second;
     return true;
   }
 
-  bool HeldByOther() const {
+  bool HeldByOther() override {
     const File& f = *open_->file;
     return (f.exclusiveOwner != 0 && f.exclusiveOwner != client_) ||
            (f.transactionOwner != 0 && f.transactionOwner != client_);
   }
+
+  bool ReadOnly() override { return open_->readOnly; }
+  void Unlock() override { ReleaseLocks(false); }
 
   bool LockedByOther(std::uint32_t position) const {
     auto it = open_->file->locks.find(position);
@@ -198,7 +127,7 @@ class Call {
     return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
   }
 
-  std::int16_t Get(std::int16_t op) {
+  std::int16_t Get(std::int16_t op) override {
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
     const auto k = static_cast<std::size_t>(keyNumber_);
     const auto& index = Data().indexes[k];
@@ -258,7 +187,7 @@ class Call {
     return Deliver(it->second, keyNumber_, true);
   }
 
-  std::int16_t Step(std::int16_t op) {
+  std::int16_t Step(std::int16_t op) override {
     const auto& records = Data().records;
     std::map<std::uint32_t, std::string>::const_iterator it = records.end();
     if (op == btr::kStepFirst) {
@@ -280,25 +209,26 @@ class Call {
     return Deliver(it->first, open_->keyNumber, false);
   }
 
-  std::int16_t GetPosition() {
+  std::int16_t GetPosition() override {
     if (!open_->hasCurrent || !Data().records.count(open_->position))
       return btr::kInvalidPositioning;
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    Put32(data_, open_->position);
+    PutLe32(data_, open_->position);
     dataLength_ = 4;
     return btr::kOk;
   }
 
-  std::int16_t GetDirect() {
+  std::int16_t GetDirect() override {
     if (dataLength_ < 4) return btr::kDataBufferTooShort;
     if (!ValidKey(keyNumber_)) return btr::kInvalidKeyNumber;
-    const std::uint32_t position = Get32(data_);
+    const std::uint32_t position = GetLe32(data_);
     if (!Data().records.count(position)) return btr::kInvalidRecordAddress;
     return Deliver(position, keyNumber_, true);
   }
 
-  std::int16_t Stat() {
-    const std::string stat = recengine::StatBytes(Data());
+  std::int16_t Stat() override {
+    const std::string stat =
+        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size()));
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
     std::memcpy(data_, stat.data(), n);
     dataLength_ = n;
@@ -329,10 +259,11 @@ class Call {
     }
   }
 
-  std::int16_t Insert() {
+  std::int16_t Insert() override {
     if (dataLength_ != Layout().recordLength) return btr::kInvalidRecordLength;
     const std::string record(reinterpret_cast<const char*>(data_), dataLength_);
     if (const std::int16_t st = CheckDuplicates(record, 0); st != 0) return st;
+    if (Data().nextPosition == 0) return btr::kIoError;  // every 4-byte position used
     Touch();
     const std::uint32_t position = Data().nextPosition++;
     Data().records.emplace(position, record);
@@ -345,7 +276,7 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Update() {
+  std::int16_t Update() override {
     if (!open_->hasCurrent || !Data().records.count(open_->position))
       return btr::kInvalidPositioning;
     if (LockedByOther(open_->position)) return btr::kRecordInUse;
@@ -361,7 +292,7 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Delete() {
+  std::int16_t Delete() override {
     if (!open_->hasCurrent || !Data().records.count(open_->position))
       return btr::kInvalidPositioning;
     if (LockedByOther(open_->position)) return btr::kRecordInUse;
@@ -372,15 +303,13 @@ class Call {
     return btr::kOk;  // the currency stays on the gap, so Next/Previous go on from here
   }
 
-  std::int16_t Open() {
+  std::int16_t Open() override {
     const std::string name = NameFromKey();
     auto f = s_.files.find(name);
     if (f == s_.files.end()) return btr::kFileNotFound;
     File& file = *f->second;
-    const bool exclusive = keyNumber_ == -4;
-    if ((file.exclusiveOwner != 0 && file.exclusiveOwner != client_) ||
-        (file.transactionOwner != 0 && file.transactionOwner != client_))
-      return btr::kFileInUse;
+    const bool exclusive = keyNumber_ == btr::kOpenExclusive;
+    if (file.exclusiveOwner != 0 && file.exclusiveOwner != client_) return btr::kFileInUse;
     if (exclusive)
       for (const auto& [id, o] : s_.opens)
         if (o.file == f->second && o.client != client_) return btr::kFileInUse;
@@ -390,15 +319,16 @@ class Call {
     o.file = f->second;
     o.client = client_;
     o.exclusive = exclusive;
+    o.readOnly = keyNumber_ == btr::kOpenReadOnly;
     s_.opens.emplace(id, std::move(o));
     if (exclusive) file.exclusiveOwner = client_;
     std::memset(pb_, 0, btr::kPositionBlockSize);
     std::memcpy(pb_, kMagic, 4);
-    Put32(pb_ + 4, id);
+    PutLe32(pb_ + 4, id);
     return btr::kOk;
   }
 
-  std::int16_t Close() {
+  std::int16_t Close() override {
     ReleaseLocks(false);
     auto file = open_->file;
     s_.opens.erase(openId_);
@@ -411,13 +341,13 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Create() {
+  std::int16_t Create() override {
     RecordFileLayout layout;
     if (const std::int16_t st = recengine::ParseLayout(data_, dataLength_, layout); st != 0)
       return st;
     const std::string name = NameFromKey();
     if (name.empty()) return btr::kFileNotFound;
-    if (keyNumber_ == -1 && s_.files.count(name)) return btr::kFileExists;
+    if (keyNumber_ == btr::kCreateNoReplace && s_.files.count(name)) return btr::kFileExists;
     for (const auto& [id, o] : s_.opens)
       if (o.name == name) return btr::kFileInUse;
     auto file = std::make_shared<File>();
@@ -427,13 +357,13 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t BeginTransaction() {
+  std::int16_t BeginTransaction() override {
     if (s_.transactions.count(client_)) return btr::kInvalidOperation;
     s_.transactions[client_];
     return btr::kOk;
   }
 
-  std::int16_t EndTransaction(bool abort) {
+  std::int16_t EndTransaction(bool abort) override {
     auto t = s_.transactions.find(client_);
     if (t == s_.transactions.end()) return btr::kInvalidOperation;
     for (auto& [file, snapshot] : t->second.snapshots) {
@@ -444,7 +374,7 @@ class Call {
     return btr::kOk;
   }
 
-  std::int16_t Reset() {
+  std::int16_t Reset() override {
     if (s_.transactions.count(client_)) EndTransaction(true);
     for (auto it = s_.opens.begin(); it != s_.opens.end();) {
       if (it->second.client == client_) {
@@ -498,10 +428,6 @@ std::int16_t MemoryRecordEngine::BTRCALL(std::int16_t operation, std::uint8_t* p
   Call call(store_->state(), clientId_, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength,
             keyNumber);
   return call.Run(operation);
-}
-
-std::shared_ptr<RecordEngine> MakeMemoryRecordEngine() {
-  return std::make_shared<MemoryRecordEngine>(std::make_shared<MemoryRecordStore>(), 1);
 }
 
 }  // namespace zt
