@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/terminal_console.h"
+#include "support/child_process.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +44,95 @@ TEST(FatalSignals, EveryOneThatEndsTheProgramRestoresTheTerminalFirst) {
     });
     EXPECT_EQ(result.status, 100 + sig);  // the signal still ends it as it would have
     ExpectRestored(result);
+  }
+}
+
+// The state letter of a process (R running, S sleeping, T stopped, ...).
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// A signal while the console gives the terminal back. The terminal holds the console's
+// output (as a busy or stopped terminal does), so the signal surely comes in the middle of
+// the restore: the terminal must still end up restored in full, keyboard flags included, and
+// a stop then must not take it back.
+TEST(FatalSignals, ASignalWhileTheTerminalIsGivenBackStillRestoresItAll) {
+  for (int sig : {SIGTERM, SIGHUP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(sig));
+    test::Pty pty;
+    ASSERT_TRUE(pty.Opened());
+    pid_t child = test::StartChild(false, [&] {
+      ::close(pty.Master());
+      TerminalConsole::Options options;
+      options.handleSignals = true;
+      TerminalProblem problem;
+      auto console = TerminalConsole::OpenOn(pty.Slave(), options, problem);
+      if (!console) return 95;
+      console->Write("ready");
+      console->Flush();
+      for (InputEvent event; event.key != 'q';) {
+        console->WaitForInput(100);
+        if (!console->PollEvent(event)) event.key = 0;
+      }
+      console.reset();
+      return 0;
+    });
+    std::string out;
+    auto readUntil = [&](std::string_view text) {
+      for (int i = 0; i < 200 && out.find(text) == std::string::npos; ++i) pty.ReadSome(10, out);
+      return out.find(text) != std::string::npos;
+    };
+    struct KillOnFailure {
+      pid_t pid;
+      ~KillOnFailure() {
+        if (::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+      }
+    } reaper{child};
+    ASSERT_TRUE(readUntil("ready")) << out;
+    ASSERT_TRUE(pty.Type("\x1b[?1u"));  // the keyboard query's answer
+    ASSERT_TRUE(readUntil("\x1b[>27u")) << out;
+    const std::size_t pushed = out.find("\x1b[>27u");
+
+    ASSERT_EQ(::tcflow(pty.Slave(), TCOOFF), 0);
+    ASSERT_TRUE(pty.Type("q"));
+    // The key taken and the console asleep: it waits on the held output of its restore.
+    int queued = 1;
+    for (int i = 0; i < 500 && (queued != 0 || ProcessState(child) != 'S'); ++i) {
+      ::usleep(2000);
+      ::ioctl(pty.Slave(), FIONREAD, &queued);
+    }
+    ASSERT_EQ(queued, 0);
+    ::usleep(20000);
+    ::kill(child, sig);
+    ::usleep(20000);
+    ASSERT_EQ(::tcflow(pty.Slave(), TCOON), 0);
+    if (sig == SIGTSTP) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+      ASSERT_TRUE(WIFSTOPPED(status));
+      out += pty.Drain();
+      EXPECT_NE(pty.Modes().c_lflag & ICANON, 0u) << "stopped with the terminal raw";
+      ::kill(child, SIGCONT);
+      EXPECT_EQ(test::WaitForChild(child), 0);
+    } else {
+      EXPECT_EQ(test::WaitForChild(child), 100 + sig);
+    }
+    out += pty.Drain();
+    const std::size_t popped = out.find("\x1b[<u", pushed);
+    const std::size_t left = out.find("\x1b[?1049l", pushed);
+    EXPECT_NE(popped, std::string::npos);
+    ASSERT_NE(left, std::string::npos) << "alternate screen not left";
+    EXPECT_LT(popped, left);
+    EXPECT_NE(out.find("\x1b[?25h", pushed), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[?1049h", left), std::string::npos) << "taken back while leaving";
+    const termios modes = pty.Modes();
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_NE(modes.c_lflag & ISIG, 0u);
+    EXPECT_NE(modes.c_oflag & OPOST, 0u);
   }
 }
 

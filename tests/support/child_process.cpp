@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zt::test {
 
@@ -31,6 +32,12 @@ int WaitForChild(pid_t pid) {
 
 int RunInChild(bool asNobody, const std::function<int()>& body) {
   return WaitForChild(StartChild(asNobody, body));
+}
+
+int RepeatCount(const char* variable, int usual) {
+  const char* given = std::getenv(variable);
+  const int count = given != nullptr ? std::atoi(given) : 0;
+  return count > 0 ? count : usual;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

@@ -19,6 +19,10 @@ int RunInChild(bool asNobody, const std::function<int()>& body);
 pid_t StartChild(bool asNobody, const std::function<int()>& body);
 int WaitForChild(pid_t pid);
 
+// How many times a test that hunts a race tries: usual, or the number the environment
+// variable gives (for longer runs by hand).
+int RepeatCount(const char* variable, int usual);
+
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> FolderEntries(const std::string& folder);
 
