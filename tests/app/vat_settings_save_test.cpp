@@ -52,6 +52,42 @@ class VatSettingsSave : public ::testing::Test {
     ::chmod(vorn.c_str(), 0666);
   }
 
+  // Two programs save rounds times at once, each changing its own setting ([Iva0] and
+  // [Iva1] Locals) in every round and checking, after loading, that its previous round's
+  // value is still there. The second runs as an ordinary user when secondAsNobody.
+  void ExpectTwoProgramsLoseNothing(bool secondAsNobody, int rounds) {
+    auto program = [&](int field) {
+      return [&, field] {
+        for (int round = 1; round <= rounds; ++round) {
+          LoadedVatSettings loaded = LoadVatSettings(t.rt);
+          std::vector<std::string> values = test::Values(t.rt);
+          for (const std::string& value : values) {
+            if (value.empty()) return 10;  // a setting vanished
+          }
+          if (round > 1 && std::stoi(values[static_cast<std::size_t>(field - 1)]) != round - 1) {
+            return 11;  // the previous save was lost
+          }
+          SetField(t.rt, field, std::to_string(round));
+          std::string error;
+          if (!SaveVatSettings(t.rt, loaded, error)) return 12;
+        }
+        return 0;
+      };
+    };
+    pid_t first = test::StartChild(false, program(2));             // [Iva0] Locals
+    pid_t second = test::StartChild(secondAsNobody, program(10));  // [Iva1] Locals
+    EXPECT_EQ(test::WaitForChild(first), 0);
+    EXPECT_EQ(test::WaitForChild(second), 0);
+    std::string last = std::to_string(rounds);
+    last.resize(5, ' ');
+    EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), last);
+    EXPECT_EQ(ReadIniValue(vorn, "Iva1", "Locals"), last);
+    for (const VatSetting& setting : kVatSettings) {
+      EXPECT_NE(ReadIniValue(vorn, setting.section, setting.key), "") << setting.key;
+    }
+    EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+  }
+
   test::TempDir dir;
   test::TestRuntime t;
   std::string vorn;
@@ -158,36 +194,15 @@ TEST_F(VatSettingsSave, AFileOfLfLinesIsReadAndStaysLfOnly) {
 }
 
 TEST_F(VatSettingsSave, TwoProgramsSavingAtOnceLoseNothing) {
-  // Each program changes its own setting in every round and checks, after loading, that
-  // its previous round's value is still there.
-  auto program = [&](int field) {
-    return [&, field] {
-      for (int round = 1; round <= 300; ++round) {
-        LoadedVatSettings loaded = LoadVatSettings(t.rt);
-        std::vector<std::string> values = test::Values(t.rt);
-        for (const std::string& value : values) {
-          if (value.empty()) return 10;  // a setting vanished
-        }
-        if (round > 1 && std::stoi(values[static_cast<std::size_t>(field - 1)]) != round - 1) {
-          return 11;  // the previous save was lost
-        }
-        SetField(t.rt, field, std::to_string(round));
-        std::string error;
-        if (!SaveVatSettings(t.rt, loaded, error)) return 12;
-      }
-      return 0;
-    };
-  };
-  pid_t first = test::StartChild(false, program(2));    // [Iva0] Locals
-  pid_t second = test::StartChild(false, program(10));  // [Iva1] Locals
-  EXPECT_EQ(test::WaitForChild(first), 0);
-  EXPECT_EQ(test::WaitForChild(second), 0);
-  EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), "300  ");
-  EXPECT_EQ(ReadIniValue(vorn, "Iva1", "Locals"), "300  ");
-  for (const VatSetting& setting : kVatSettings) {
-    EXPECT_NE(ReadIniValue(vorn, setting.section, setting.key), "") << setting.key;
-  }
-  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+  ExpectTwoProgramsLoseNothing(false, 300);
+}
+
+// One program may list the folder and one may not (mode 0773, the second an ordinary
+// user): they still take the same lock.
+TEST_F(VatSettingsSave, TwoProgramsOfDifferentRightsSavingAtOnceLoseNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to save as a second, ordinary user";
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0773), 0);
+  ExpectTwoProgramsLoseNothing(true, test::RepeatCount("ZT_SAVE_ROUNDS", 100));
 }
 
 }  // namespace
