@@ -1,7 +1,9 @@
 // The save as one transaction: the bytes of sixteen single-key rewrites, the settings
 // another program changed while the form was open kept, the operator's changes winning,
-// and two programs saving at once losing nothing.
+// a wait for another program's save shown, and two programs saving at once losing nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,10 @@
 #include "config/ini_reader.h"
 #include "config/ini_rewrite.h"
 #include "config/ini_writer.h"
+#include "locale/messages.h"
+#include "platform/charset_codec.h"
 #include "support/child_process.h"
+#include "support/screen_reader.h"
 #include "support/settings_form.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
@@ -38,6 +43,21 @@ std::string SixteenRewrites(std::string data, Runtime& rt) {
                           FindField(rt.forms.definition, 1, static_cast<int>(i + 1))->Value);
   }
   return data;
+}
+
+// The text of the message box on the screen, its lines joined by blanks.
+std::string BoxText(const MemoryConsole& console) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string line = console.RowText(row);
+    const std::size_t left = line.find('\xB3'), right = line.rfind('\xB3');
+    if (left == std::string::npos || right == left) continue;
+    std::string inside = line.substr(left + 1, right - left - 1);
+    inside.erase(0, inside.find_first_not_of(' '));
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    text += (text.empty() ? "" : " ") + inside;
+  }
+  return text;
 }
 
 class VatSettingsSave : public ::testing::Test {
@@ -191,6 +211,56 @@ TEST_F(VatSettingsSave, AFileOfLfLinesIsReadAndStaysLfOnly) {
   std::string crlf;
   for (char c : saved) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(crlf, SixteenRewrites(kVorn, t.rt));
+}
+
+// While another program holds the file, the save says so after half a second, in the
+// session language, the seconds waited kept up to date, and takes the box away once it has
+// the file.
+TEST_F(VatSettingsSave, AWaitForAnotherProgramIsShownWhileItLasts) {
+  t.rt.session.Language = "SPA";
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t holder = test::StartChild(false, [&] {
+    int fd = ::open(vorn.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) return 1;
+    char c;
+    return ::read(release[0], &c, 1) == 1 ? 0 : 1;
+  });
+  char c;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
+  SetField(t.rt, 2, "18");
+  const test::Screen before = test::GrabScreen(t.console);
+  const int flushes = t.console.Flushes();
+  std::vector<std::string> shown;  // the box's text, each time it changed
+  bool released = false;
+  IniWriteOptions options;
+  options.lockWait.waiting = [&](int milliseconds) {
+    const std::string box = BoxText(t.console);
+    if (milliseconds < 500) {
+      EXPECT_EQ(box, "") << milliseconds;
+    }
+    if (!box.empty() && (shown.empty() || shown.back() != box)) shown.push_back(box);
+    if (milliseconds >= 1600 && !released) {
+      released = ::write(release[1], "x", 1) == 1;
+    }
+  };
+  std::string error;
+  EXPECT_TRUE(SaveVatSettings(t.rt, loaded, error, options)) << error;
+  EXPECT_EQ(test::WaitForChild(holder), 0);
+  auto message = [&](const char* seconds) {
+    return MessageText(MessageLanguage::Spanish, MessageId::SavingElsewhere,
+                       {FileNameText(vorn), seconds});
+  };
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], message("1"));
+  EXPECT_EQ(shown[1], message("2"));
+  EXPECT_GT(t.console.Flushes(), flushes);
+  EXPECT_EQ(test::GrabScreen(t.console), before);  // the box is gone
+  EXPECT_EQ(t.rt.screen.WindowDepth, 0);
+  EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), "18   ");
+  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST_F(VatSettingsSave, TwoProgramsSavingAtOnceLoseNothing) {
