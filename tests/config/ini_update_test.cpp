@@ -462,7 +462,8 @@ TEST_F(IniUpdate, LongLinesAndNulBytesComeThroughWhole) {
 }
 
 TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
-  // Without read permission the folder cannot be opened to lock it; the file is locked.
+  // The lock is on the file, so a folder without read permission changes nothing: another
+  // program's lock keeps the write out, and the write goes through once it is free.
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
