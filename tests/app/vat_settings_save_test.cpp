@@ -1,9 +1,7 @@
 // The save as one transaction: the bytes of sixteen single-key rewrites, the settings
 // another program changed while the form was open kept, the operator's changes winning,
 // a wait for another program's save shown, and two programs saving at once losing nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,17 +216,8 @@ TEST_F(VatSettingsSave, AFileOfLfLinesIsReadAndStaysLfOnly) {
 // the file.
 TEST_F(VatSettingsSave, AWaitForAnotherProgramIsShownWhileItLasts) {
   t.rt.session.Language = "SPA";
-  int held[2], release[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t holder = test::StartChild(false, [&] {
-    int fd = ::open(vorn.c_str(), O_RDONLY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) return 1;
-    char c;
-    return ::read(release[0], &c, 1) == 1 ? 0 : 1;
-  });
-  char c;
-  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  test::LockHolder holder(vorn);
+  ASSERT_TRUE(holder.Holding());
   LoadedVatSettings loaded = LoadVatSettings(t.rt);
   SetField(t.rt, 2, "18");
   const test::Screen before = test::GrabScreen(t.console);
@@ -243,12 +232,13 @@ TEST_F(VatSettingsSave, AWaitForAnotherProgramIsShownWhileItLasts) {
     }
     if (!box.empty() && (shown.empty() || shown.back() != box)) shown.push_back(box);
     if (milliseconds >= 1600 && !released) {
-      released = ::write(release[1], "x", 1) == 1;
+      EXPECT_EQ(holder.Release(), 0);
+      released = true;
     }
   };
   std::string error;
   EXPECT_TRUE(SaveVatSettings(t.rt, loaded, error, options)) << error;
-  EXPECT_EQ(test::WaitForChild(holder), 0);
+  EXPECT_TRUE(released);
   auto message = [&](const char* seconds) {
     return MessageText(MessageLanguage::Spanish, MessageId::SavingElsewhere,
                        {FileNameText(vorn), seconds});
@@ -260,7 +250,6 @@ TEST_F(VatSettingsSave, AWaitForAnotherProgramIsShownWhileItLasts) {
   EXPECT_EQ(test::GrabScreen(t.console), before);  // the box is gone
   EXPECT_EQ(t.rt.screen.WindowDepth, 0);
   EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), "18   ");
-  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST_F(VatSettingsSave, TwoProgramsSavingAtOnceLoseNothing) {

@@ -160,18 +160,10 @@ TEST_F(IniAllOrNothing, SignalsToEndActAtOnceWhileTheLockIsWaitedFor) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     dir.Write("Vorn.ini", oldFile);
-    int held[2], release[2], waiting[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
+    test::LockHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
+    int waiting[2];
     ASSERT_EQ(::pipe(waiting), 0);
-    pid_t holder = test::StartChild(false, [&] {
-      int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) return 1;
-      char c;
-      return ::read(release[0], &c, 1) == 1 ? 0 : 1;
-    });
-    char c;
-    ASSERT_EQ(::read(held[0], &c, 1), 1);
     pid_t writer = test::StartChild(false, [&] {
       ::signal(sig, SIG_DFL);
       IniWriteOptions options;
@@ -184,6 +176,7 @@ TEST_F(IniAllOrNothing, SignalsToEndActAtOnceWhileTheLockIsWaitedFor) {
           path, [&](std::string_view) { return edits; }, &error, options);
       return 3;
     });
+    char c;
     ASSERT_EQ(::read(waiting[0], &c, 1), 1);
     ::kill(writer, sig);
     // Given time to end while the lock is still held; a writer that held the signal back
@@ -193,14 +186,13 @@ TEST_F(IniAllOrNothing, SignalsToEndActAtOnceWhileTheLockIsWaitedFor) {
     for (int i = 0; i < 500 && (ended = ::waitpid(writer, &status, WNOHANG)) == 0; ++i) {
       ::usleep(10000);
     }
-    ASSERT_EQ(::write(release[1], "x", 1), 1);
-    EXPECT_EQ(test::WaitForChild(holder), 0);
+    EXPECT_EQ(holder.Release(), 0);
     if (ended != writer) ::waitpid(writer, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(dir.Read("Vorn.ini"), oldFile);
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
-    for (int fd : {held[0], held[1], release[0], release[1], waiting[0], waiting[1]}) ::close(fd);
+    for (int fd : waiting) ::close(fd);
   }
 }
 

@@ -174,18 +174,8 @@ TEST_F(IniUpdate, WaitsWhileAnotherProgramHoldsTheLock) {
 }
 
 TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t holder = test::StartChild(false, [&] {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    ::flock(fd, LOCK_EX);
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) return 1;
-    return static_cast<int>(::read(done[0], &c, 1));  // holds on until the test is done
-  });
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  test::LockHolder holder(path);  // holds on until the test is done
+  ASSERT_TRUE(holder.Holding());
   IniWriteOptions options;
   options.lockWaitMilliseconds = 300;
   Clock::time_point start = Clock::now();
@@ -197,10 +187,8 @@ TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
   EXPECT_EQ(error.path, path) << error;
   EXPECT_EQ(error.failure, FileFailure::LockHeld) << error;
   EXPECT_EQ(error.seconds, 1);
-  ASSERT_EQ(::write(done[1], "x", 1), 1);
-  test::WaitForChild(holder);
+  EXPECT_EQ(holder.Release(), 0);
   ExpectUntouched();
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(IniUpdate, ReadOnlyFileIsNotReplaced) {
@@ -465,18 +453,8 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
   // The lock is on the file, so a folder without read permission changes nothing: another
   // program's lock keeps the write out, and the write goes through once it is free.
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t holder = test::StartChild(true, [&] {
-    int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) return 1;
-    return ::read(done[0], &c, 1) == 1 ? 0 : 1;
-  });
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  test::LockHolder holder(path, /*asNobody=*/true);
+  ASSERT_TRUE(holder.Holding());
   int blocked = test::RunInChild(true, [&] {
     IniWriteOptions options;
     options.lockWaitMilliseconds = 200;
@@ -485,8 +463,7 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
     return error.failure == FileFailure::LockHeld ? 0 : 2;
   });
   EXPECT_EQ(blocked, 0);
-  ASSERT_EQ(::write(done[1], "x", 1), 1);
-  EXPECT_EQ(test::WaitForChild(holder), 0);
+  EXPECT_EQ(holder.Release(), 0);
   int written = test::RunInChild(true, [&] {
     FileProblem error;
     return UpdateIniFile(path, Fixed(kEdits), &error) ? 0 : 1;
@@ -495,7 +472,6 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
   ::chmod(dir.Path().c_str(), 0777);
   EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 }  // namespace
