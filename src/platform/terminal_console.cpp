@@ -348,13 +348,14 @@ void TerminalConsole::Restore() {
   if (handlersInstalled_) gRestore.takeBack = 0;
   out_.clear();  // unsent drawing is of no use on the shell's screen
   // The keyboard flags belong to the alternate screen: popped before it is left, in a write
-  // of their own, so that a signal never pops them again on the shell's screen.
-  if (keyboardPushed_) {
+  // of their own, so that a signal never pops them again on the shell's screen; not at all
+  // when a stop's handler has popped them and the terminal was not taken back since.
+  if (handlersInstalled_ ? gRestore.keyboardPushed != 0 : keyboardPushed_) {
     out_ = kKeyboardPop;
     WriteOut();
     if (handlersInstalled_) gRestore.keyboardPushed = 0;
-    keyboardPushed_ = false;
   }
+  keyboardPushed_ = false;
   out_ = restoreSequence_;
   WriteOut();
   termios saved{};
