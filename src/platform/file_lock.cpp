@@ -103,6 +103,7 @@ bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
     problem.seconds = (waitMilliseconds + 999) / 1000;
     return false;
   };
+  int raced = 0;
   for (;;) {
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -113,7 +114,9 @@ bool FileRewriteLock::Acquire(const std::string& target, int waitMilliseconds,
     bool created = false;
     if (fd < 0 && errno == ENOENT) {
       fd = OpenToLock(target, O_RDONLY | O_CREAT | O_EXCL);
-      if (fd < 0 && errno == EEXIST) continue;  // made by another program meanwhile
+      // Made by another program meanwhile: lock that one (a name that keeps being there and
+      // not, as a dangling link is, ends the tries).
+      if (fd < 0 && errno == EEXIST && ++raced < 100) continue;
       created = fd >= 0;
     }
     if (fd < 0) {
