@@ -1,5 +1,6 @@
 #include "app/vat_settings.h"
 
+#include "app/lock_wait_box.h"
 #include "config/blanks.h"
 #include "config/ini_reader.h"
 #include "config/ini_writer.h"
@@ -92,8 +93,12 @@ bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::str
     }
     return edits;
   };
+  // A wait for another program's save is shown on the screen while it lasts.
+  LockWaitBox waitBox(rt, MainIniPath(rt));
+  IniWriteOptions shown = options;
+  shown.lockWait = waitBox.Listener(options.lockWait);
   FileProblem problem;
-  if (UpdateIniFile(MainIniPath(rt), plan, &problem, options)) return true;
+  if (UpdateIniFile(MainIniPath(rt), plan, &problem, shown)) return true;
   errorMessage = FileNotWrittenText(LanguageOf(rt.session.Language), problem);
   return false;
 }

@@ -35,8 +35,9 @@ LoadedVatSettings LoadVatSettings(FormsRuntime& rt);
 // file (the bytes sixteen single-key rewrites would leave). The file is read again under
 // the rewrite lock first: a setting another program changed since the load, and that the
 // operator left as shown, keeps the other program's value (its key is not written); every
-// other setting gets its field's value. False, with a message in the session language
-// naming the file, when the file could not be written; it is then unchanged.
+// other setting gets its field's value. While another program's save holds the file, a
+// box says so (see LockWaitBox). False, with a message in the session language naming the
+// file, when the file could not be written; it is then unchanged.
 bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::string& errorMessage,
                      const IniWriteOptions& options = {});
 

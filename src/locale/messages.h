@@ -22,6 +22,7 @@ enum class MessageId : std::uint8_t {
   FileNotWritten,    // %1 the file, %2 why (below)
   SettingsReadOnly,  // %1 the settings file, %2 why: shown when the form opens
   FileLocked,        // a record file held by another program, while the program waits
+  SavingElsewhere,   // %1 the file, %2 the seconds waited: another program's save lock
   // Why a file cannot be written.
   NotRegularFile,
   LinkToNothing,  // %1 the missing file the link names

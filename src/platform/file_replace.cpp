@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/clock.h"
@@ -91,9 +92,21 @@ bool FollowLinks(std::string path, std::string& target, FileProblem& problem) {
   return false;
 }
 
-// Removes the temporary files of target that a killed program left in folder. Only the
-// holder of the rewrite lock calls this, so none of them is still being written.
-void RemoveLeftovers(const std::string& folder, std::string_view targetName) {
+// "." + the target's name + "." + the eight digits + ".tmp", in the target's folder.
+std::string TemporaryName(const std::string& folder, std::string_view targetName,
+                          std::uint64_t digits) {
+  char tail[16];
+  std::snprintf(tail, sizeof tail, ".%08llu.tmp",
+                static_cast<unsigned long long>(digits % 100000000u));
+  return folder + "." + std::string(targetName) + tail;
+}
+
+// Removes the temporary files of target that a killed program left in folder: the one of
+// the computed name, and, where the folder can be listed, any other. Only the holder of
+// the rewrite lock calls this, so none of them is still being written.
+void RemoveLeftovers(const std::string& folder, std::string_view targetName,
+                     const std::string& computedName) {
+  ::unlink(computedName.c_str());
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;  // a folder that cannot be listed keeps what it has
   while (dirent* entry = ::readdir(dir)) {
@@ -109,8 +122,10 @@ void RemoveLeftovers(const std::string& folder, std::string_view targetName) {
 // Elsewhere it is named from the start. A name not handed over to the target is removed.
 class TempFile {
  public:
-  TempFile(std::string folder, std::string_view targetName)
-      : folder_(std::move(folder)), targetName_(targetName) {}
+  TempFile(std::string folder, std::string_view targetName, std::string computedName)
+      : folder_(std::move(folder)),
+        targetName_(targetName),
+        computedName_(std::move(computedName)) {}
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!name_.empty()) ::unlink(name_.c_str());
@@ -152,16 +167,16 @@ class TempFile {
   void HandedOver() { name_.clear(); }
 
  private:
-  // Tries fresh names until make(name) returns 0 (name_ is then set) or an error other
-  // than "exists".
+  // Tries names until make(name) returns 0 (name_ is then set) or an error other than
+  // "exists": the computed name, then (a leftover this user may not remove holds it) fresh
+  // random ones.
   template <typename Make>
   bool WithFreeName(int& error, Make&& make) {
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     Random random(static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    std::string name = computedName_;
     for (int tries = 0; tries < 100; ++tries) {
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "%08u", static_cast<unsigned>(random.Below(100000000)));
-      std::string name = folder_ + "." + targetName_ + "." + digits + ".tmp";
+      if (tries > 0) name = TemporaryName(folder_, targetName_, random.Below(100000000));
       int result = make(name);
       if (result == 0) {
         name_ = std::move(name);
@@ -178,6 +193,7 @@ class TempFile {
 
   std::string folder_;
   std::string targetName_;
+  std::string computedName_;
   int fd_ = -1;
   std::string name_;
 };
@@ -250,32 +266,30 @@ bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName)
 
 bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* problem,
                  const ReplaceOptions& options) {
-  SignalHold hold;
   std::string target;
   FileProblem found;
   if (!FollowLinks(ResolvePath(path), target, found)) return Fail(problem, path, std::move(found));
   const std::string folder = FolderOf(target);
   const std::string targetName = target.substr(folder.size());
 
+  // Nothing is written while the lock is waited for, so the signals that end a program act
+  // at once meanwhile; from the lock until the file is in place (or the lock's empty file
+  // is gone again) they wait.
+  std::optional<SignalHold> hold;
   FileRewriteLock lock;
-  if (!lock.Acquire(target, options.lockWaitMilliseconds, found)) {
+  if (!lock.Acquire(target, options.lockWaitMilliseconds, options.lockWait, found)) {
     return Fail(problem, path, std::move(found));
   }
-  bool replaced = false;
-  struct CreatedFileGuard {
-    const FileRewriteLock& lock;
-    const std::string& target;
-    const bool& replaced;
-    ~CreatedFileGuard() {
-      // The empty file made only to hold the lock goes again when nothing took its place.
-      if (lock.CreatedTarget() && !replaced) ::unlink(target.c_str());
-    }
-  } createdFileGuard{lock, target, replaced};
-  RemoveLeftovers(folder, targetName);
+  hold.emplace();
+  const std::string computedName = TemporaryName(folder, targetName, lock.FileNumber());
+  RemoveLeftovers(folder, targetName, computedName);
 
   std::string current;
   struct stat info {};
-  Descriptor old(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  // A file made only to hold the lock is new: there is nothing of it to read or keep.
+  Descriptor old(lock.CreatedTarget()
+                     ? -1
+                     : ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   const bool exists = old.Get() >= 0;
   if (exists) {
     if (::fstat(old.Get(), &info) != 0) return Fail(problem, path, FileFailure::System, errno);
@@ -287,13 +301,13 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* probl
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       return Fail(problem, path, FileFailure::System, errno);
     }
-  } else if (errno != ENOENT) {
+  } else if (!lock.CreatedTarget() && errno != ENOENT) {
     return Fail(problem, path, FileFailure::System, errno);
   }
 
   if (!rewrite.Plan(current)) return true;
 
-  TempFile temp(folder, targetName);
+  TempFile temp(folder, targetName, computedName);
   int error = 0;
   // A new file gets the usual permissions; an existing one's are copied below, so the
   // temporary file starts private.
@@ -324,7 +338,7 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* probl
     SleepMilliseconds(options.pauseMilliseconds);
   }
   temp.HandedOver();
-  replaced = true;
+  lock.TargetReplaced();
   SyncFolder(folder);
   return true;
 }

@@ -4,13 +4,16 @@
 // it, so that nothing is left if the program is killed), which is flushed, given the old
 // file's owner, attributes and permissions, and renamed over the file; the folder is
 // flushed too. Until the rename the old file is untouched; after it the new one is
-// complete. The signals that end a program on request wait until the file is in place.
+// complete. The signals that end a program on request act at once while the lock is waited
+// for (nothing is written yet), and wait from the moment it is taken until the file is in
+// place.
 // A symbolic link is written through to the file it leads to; a hard link is not: the
 // name gets a new file, and other names of the old one keep the old contents.
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/file_problem.h"
 
 namespace zt {
@@ -23,6 +26,8 @@ struct ReplaceOptions {
   int pauseMilliseconds = 20;
   // How long another program's rewrite lock is waited for before giving up.
   int lockWaitMilliseconds = 10000;
+  // Hears of that wait, for the caller to show it.
+  LockWaitListener lockWait;
 };
 
 // The new contents of a file, made from the current ones.
@@ -52,8 +57,11 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* probl
 bool CheckReplaceable(std::string_view path, FileProblem* problem);
 
 // The name a temporary file for target gets while it waits to be renamed: "." + the
-// target's name + "." + eight digits + ".tmp", in the target's folder. A rewrite of target
-// removes any such file left by a program that was killed at that moment.
+// target's name + "." + eight digits + ".tmp", in the target's folder. The digits come from
+// the locked file's number, so the next rewrite, which locks the same file, knows the name
+// and removes a file a killed program left there, even in a folder it cannot list; where
+// the folder can be listed, it removes every such file. (Only when that name is held by a
+// file this user may not remove are the digits random.)
 bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName);
 
 }  // namespace zt

@@ -41,7 +41,13 @@ std::string KeyboardPush() {
 // terminal back, prepared while a console that handles signals is active. A handler can
 // only reach it through a static.
 struct SignalRestore {
+  // The handlers put the terminal back. Set before the terminal is taken and cleared only
+  // once it is given back in full, so a signal at any moment in between restores it; every
+  // step of the restore may be done twice.
   volatile sig_atomic_t armed = 0;
+  // A continue after a stop takes the terminal again; cleared as soon as the console starts
+  // giving it back for good.
+  volatile sig_atomic_t takeBack = 0;
   volatile sig_atomic_t keyboardPushed = 0;  // pop the keyboard flags first
   int fd = -1;
   termios saved{};
@@ -75,16 +81,29 @@ void ForEachFatalSignal(Fn&& fn) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fn(sig);
 }
 
+// write() until all is written, for a signal handler.
+void WriteFromSignal(const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(gRestore.fd, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// The whole restore, whatever of it the console has done already. The keyboard flags are
+// popped only while they are known to be pushed: a second pop on the shell's screen would
+// take the shell's own flags.
 void RestoreFromSignal() {
   if (!gRestore.armed) return;
-  gRestore.armed = 0;
-  ssize_t ignored = 0;
   if (gRestore.keyboardPushed) {
+    WriteFromSignal(kKeyboardPop.data(), kKeyboardPop.size());
     gRestore.keyboardPushed = 0;
-    ignored = write(gRestore.fd, kKeyboardPop.data(), kKeyboardPop.size());
   }
-  ignored = write(gRestore.fd, gRestore.sequence, gRestore.sequenceLength);
-  (void)ignored;
+  WriteFromSignal(gRestore.sequence, gRestore.sequenceLength);
   tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
 }
 
@@ -110,14 +129,12 @@ void OnWindowChange(int) {
 
 void OnStop(int) {
   int savedErrno = errno;
-  bool wasArmed = gRestore.armed;
   RestoreFromSignal();
   // Stop for real, then take the terminal back when continued. SIGSTOP, because the
   // kernel drops a default SIGTSTP for a process group without a job-control shell.
   raise(SIGSTOP);
-  if (wasArmed) {
+  if (gRestore.armed && gRestore.takeBack) {
     tcsetattr(gRestore.fd, TCSANOW, &gRestore.raw);
-    gRestore.armed = 1;
     Wake('C');
   }
   errno = savedErrno;
@@ -266,13 +283,15 @@ bool TerminalConsole::Enter(TerminalProblem& problem) {
     sigaction(SIGTSTP, &action, &gPrevious[SIGTSTP]);
     handlersInstalled_ = true;
   }
+  // Armed before raw mode is set, so that no signal can leave the terminal raw.
+  ArmSignalRestore(true);
   if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) {
     problem = {TerminalFailure::NotSetUp, errno};
+    ArmSignalRestore(false);
     return false;
   }
   out_.insert(0, EnterModes());
   active_ = true;
-  if (handlersInstalled_) gRestore.armed = 1;
   ForgetShownState();
   QueryTerminalSize();
   WriteOut();
@@ -317,17 +336,27 @@ void TerminalConsole::ForgetShownState() {
   shownMouse_ = -1;
 }
 
+void TerminalConsole::ArmSignalRestore(bool on) {
+  if (!handlersInstalled_) return;
+  gRestore.armed = on ? 1 : 0;
+  gRestore.takeBack = on ? 1 : 0;
+}
+
 void TerminalConsole::Restore() {
   if (!active_) return;
-  if (handlersInstalled_) {
-    gRestore.armed = 0;
-    gRestore.keyboardPushed = 0;
-  }
+  // The handlers stay armed until the end: a signal meanwhile does the whole restore again.
+  if (handlersInstalled_) gRestore.takeBack = 0;
   out_.clear();  // unsent drawing is of no use on the shell's screen
-  // The keyboard flags belong to the alternate screen: popped before it is left.
-  if (keyboardPushed_) out_ += kKeyboardPop;
+  // The keyboard flags belong to the alternate screen: popped before it is left, in a write
+  // of their own, so that a signal never pops them again on the shell's screen; not at all
+  // when a stop's handler has popped them and the terminal was not taken back since.
+  if (handlersInstalled_ ? gRestore.keyboardPushed != 0 : keyboardPushed_) {
+    out_ = kKeyboardPop;
+    WriteOut();
+    if (handlersInstalled_) gRestore.keyboardPushed = 0;
+  }
   keyboardPushed_ = false;
-  out_ += restoreSequence_;
+  out_ = restoreSequence_;
   WriteOut();
   termios saved{};
   if (handlersInstalled_) {
@@ -339,8 +368,10 @@ void TerminalConsole::Restore() {
     saved.c_iflag |= ICRNL | IXON;
     saved.c_oflag |= OPOST;
   }
-  tcsetattr(inFd_, TCSADRAIN, &saved);
+  while (tcsetattr(inFd_, TCSADRAIN, &saved) != 0 && errno == EINTR) {
+  }
   active_ = false;
+  ArmSignalRestore(false);
 }
 
 bool TerminalConsole::Resume() {
@@ -350,10 +381,13 @@ bool TerminalConsole::Resume() {
     tcgetattr(inFd_, &raw);
     raw = RawModes(raw);
   }
-  if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) return false;
+  ArmSignalRestore(true);
+  if (tcsetattr(inFd_, TCSADRAIN, &raw) != 0) {
+    ArmSignalRestore(false);
+    return false;
+  }
   active_ = true;
   out_ += EnterModes();
-  if (handlersInstalled_) gRestore.armed = 1;
   ForgetShownState();
   QueryTerminalSize();
   Flush();

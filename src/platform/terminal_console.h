@@ -90,6 +90,8 @@ class TerminalConsole : public BufferedConsole {
  private:
   TerminalConsole(int inFd, int outFd, bool ownsFds, const Options& options);
   bool Enter(TerminalProblem& problem);
+  // Whether the signal handlers restore the terminal (and a continue takes it back).
+  void ArmSignalRestore(bool on);
   // What takes the terminal: modes, the line-drawing set, the keyboard query or push.
   std::string EnterModes();
   void QueryTerminalSize();

@@ -1,6 +1,6 @@
 // The save as one transaction: the bytes of sixteen single-key rewrites, the settings
 // another program changed while the form was open kept, the operator's changes winning,
-// and two programs saving at once losing nothing.
+// a wait for another program's save shown, and two programs saving at once losing nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,10 @@
 #include "config/ini_reader.h"
 #include "config/ini_rewrite.h"
 #include "config/ini_writer.h"
+#include "locale/messages.h"
+#include "platform/charset_codec.h"
 #include "support/child_process.h"
+#include "support/screen_reader.h"
 #include "support/settings_form.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
@@ -40,6 +43,21 @@ std::string SixteenRewrites(std::string data, Runtime& rt) {
   return data;
 }
 
+// The text of the message box on the screen, its lines joined by blanks.
+std::string BoxText(const MemoryConsole& console) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string line = console.RowText(row);
+    const std::size_t left = line.find('\xB3'), right = line.rfind('\xB3');
+    if (left == std::string::npos || right == left) continue;
+    std::string inside = line.substr(left + 1, right - left - 1);
+    inside.erase(0, inside.find_first_not_of(' '));
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    text += (text.empty() ? "" : " ") + inside;
+  }
+  return text;
+}
+
 class VatSettingsSave : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +68,42 @@ class VatSettingsSave : public ::testing::Test {
     MakeSettingsForm(t.rt, kWidths);
     vorn = dir.Write("Vorn.ini", kVorn);
     ::chmod(vorn.c_str(), 0666);
+  }
+
+  // Two programs save rounds times at once, each changing its own setting ([Iva0] and
+  // [Iva1] Locals) in every round and checking, after loading, that its previous round's
+  // value is still there. The second runs as an ordinary user when secondAsNobody.
+  void ExpectTwoProgramsLoseNothing(bool secondAsNobody, int rounds) {
+    auto program = [&](int field) {
+      return [&, field] {
+        for (int round = 1; round <= rounds; ++round) {
+          LoadedVatSettings loaded = LoadVatSettings(t.rt);
+          std::vector<std::string> values = test::Values(t.rt);
+          for (const std::string& value : values) {
+            if (value.empty()) return 10;  // a setting vanished
+          }
+          if (round > 1 && std::stoi(values[static_cast<std::size_t>(field - 1)]) != round - 1) {
+            return 11;  // the previous save was lost
+          }
+          SetField(t.rt, field, std::to_string(round));
+          std::string error;
+          if (!SaveVatSettings(t.rt, loaded, error)) return 12;
+        }
+        return 0;
+      };
+    };
+    pid_t first = test::StartChild(false, program(2));             // [Iva0] Locals
+    pid_t second = test::StartChild(secondAsNobody, program(10));  // [Iva1] Locals
+    EXPECT_EQ(test::WaitForChild(first), 0);
+    EXPECT_EQ(test::WaitForChild(second), 0);
+    std::string last = std::to_string(rounds);
+    last.resize(5, ' ');
+    EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), last);
+    EXPECT_EQ(ReadIniValue(vorn, "Iva1", "Locals"), last);
+    for (const VatSetting& setting : kVatSettings) {
+      EXPECT_NE(ReadIniValue(vorn, setting.section, setting.key), "") << setting.key;
+    }
+    EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
   }
 
   test::TempDir dir;
@@ -157,37 +211,57 @@ TEST_F(VatSettingsSave, AFileOfLfLinesIsReadAndStaysLfOnly) {
   EXPECT_EQ(crlf, SixteenRewrites(kVorn, t.rt));
 }
 
-TEST_F(VatSettingsSave, TwoProgramsSavingAtOnceLoseNothing) {
-  // Each program changes its own setting in every round and checks, after loading, that
-  // its previous round's value is still there.
-  auto program = [&](int field) {
-    return [&, field] {
-      for (int round = 1; round <= 300; ++round) {
-        LoadedVatSettings loaded = LoadVatSettings(t.rt);
-        std::vector<std::string> values = test::Values(t.rt);
-        for (const std::string& value : values) {
-          if (value.empty()) return 10;  // a setting vanished
-        }
-        if (round > 1 && std::stoi(values[static_cast<std::size_t>(field - 1)]) != round - 1) {
-          return 11;  // the previous save was lost
-        }
-        SetField(t.rt, field, std::to_string(round));
-        std::string error;
-        if (!SaveVatSettings(t.rt, loaded, error)) return 12;
-      }
-      return 0;
-    };
+// While another program holds the file, the save says so after half a second, in the
+// session language, the seconds waited kept up to date, and takes the box away once it has
+// the file.
+TEST_F(VatSettingsSave, AWaitForAnotherProgramIsShownWhileItLasts) {
+  t.rt.session.Language = "SPA";
+  test::LockHolder holder(vorn);
+  ASSERT_TRUE(holder.Holding());
+  LoadedVatSettings loaded = LoadVatSettings(t.rt);
+  SetField(t.rt, 2, "18");
+  const test::Screen before = test::GrabScreen(t.console);
+  const int flushes = t.console.Flushes();
+  std::vector<std::string> shown;  // the box's text, each time it changed
+  bool released = false;
+  IniWriteOptions options;
+  options.lockWait.waiting = [&](int milliseconds) {
+    const std::string box = BoxText(t.console);
+    if (milliseconds < 500) {
+      EXPECT_EQ(box, "") << milliseconds;
+    }
+    if (!box.empty() && (shown.empty() || shown.back() != box)) shown.push_back(box);
+    if (milliseconds >= 1600 && !released) {
+      EXPECT_EQ(holder.Release(), 0);
+      released = true;
+    }
   };
-  pid_t first = test::StartChild(false, program(2));    // [Iva0] Locals
-  pid_t second = test::StartChild(false, program(10));  // [Iva1] Locals
-  EXPECT_EQ(test::WaitForChild(first), 0);
-  EXPECT_EQ(test::WaitForChild(second), 0);
-  EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), "300  ");
-  EXPECT_EQ(ReadIniValue(vorn, "Iva1", "Locals"), "300  ");
-  for (const VatSetting& setting : kVatSettings) {
-    EXPECT_NE(ReadIniValue(vorn, setting.section, setting.key), "") << setting.key;
-  }
-  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+  std::string error;
+  EXPECT_TRUE(SaveVatSettings(t.rt, loaded, error, options)) << error;
+  EXPECT_TRUE(released);
+  auto message = [&](const char* seconds) {
+    return MessageText(MessageLanguage::Spanish, MessageId::SavingElsewhere,
+                       {FileNameText(vorn), seconds});
+  };
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], message("1"));
+  EXPECT_EQ(shown[1], message("2"));
+  EXPECT_GT(t.console.Flushes(), flushes);
+  EXPECT_EQ(test::GrabScreen(t.console), before);  // the box is gone
+  EXPECT_EQ(t.rt.screen.WindowDepth, 0);
+  EXPECT_EQ(ReadIniValue(vorn, "Iva0", "Locals"), "18   ");
+}
+
+TEST_F(VatSettingsSave, TwoProgramsSavingAtOnceLoseNothing) {
+  ExpectTwoProgramsLoseNothing(false, 300);
+}
+
+// One program may list the folder and one may not (mode 0773, the second an ordinary
+// user): they still take the same lock.
+TEST_F(VatSettingsSave, TwoProgramsOfDifferentRightsSavingAtOnceLoseNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to save as a second, ordinary user";
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0773), 0);
+  ExpectTwoProgramsLoseNothing(true, test::RepeatCount("ZT_SAVE_ROUNDS", 100));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // A write of many keys is all or nothing: killed at any moment it leaves the old file or
 // the new one and nothing beside it that the next write does not clear; the signals that
-// end a program on request wait until the new file is in place.
+// end a program on request wait until the new file is in place, but act at once while the
+// write still waits for another program's lock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +153,46 @@ TEST_F(IniAllOrNothing, SignalsToEndWaitUntilTheFileIsInPlace) {
       EXPECT_EQ(dir.Read("Vorn.ini"), newFile);
       EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
     }
+  }
+}
+
+TEST_F(IniAllOrNothing, SignalsToEndActAtOnceWhileTheLockIsWaitedFor) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    dir.Write("Vorn.ini", oldFile);
+    test::LockHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
+    int waiting[2];
+    ASSERT_EQ(::pipe(waiting), 0);
+    pid_t writer = test::StartChild(false, [&] {
+      ::signal(sig, SIG_DFL);
+      IniWriteOptions options;
+      bool told = false;
+      options.lockWait.waiting = [&](int) {
+        if (!told && ::write(waiting[1], "x", 1) == 1) told = true;
+      };
+      FileProblem error;
+      UpdateIniFile(
+          path, [&](std::string_view) { return edits; }, &error, options);
+      return 3;
+    });
+    char c;
+    ASSERT_EQ(::read(waiting[0], &c, 1), 1);
+    ::kill(writer, sig);
+    // Given time to end while the lock is still held; a writer that held the signal back
+    // would write once the lock is free.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && (ended = ::waitpid(writer, &status, WNOHANG)) == 0; ++i) {
+      ::usleep(10000);
+    }
+    EXPECT_EQ(holder.Release(), 0);
+    if (ended != writer) ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(dir.Read("Vorn.ini"), oldFile);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+    for (int fd : waiting) ::close(fd);
   }
 }
 

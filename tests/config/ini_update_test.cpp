@@ -80,7 +80,7 @@ TEST_F(IniUpdate, WritesTheBatchInOneReplaceUnderTheLock) {
     seen = current;
     // Another process cannot take the lock while the file is read and rewritten.
     lockedForOthers = test::RunInChild(false, [&] {
-      int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+      int fd = ::open(path.c_str(), O_RDONLY);
       return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 1;
     });
     return kEdits;
@@ -132,13 +132,16 @@ TEST_F(IniUpdate, MissingFileIsCreated) {
   FileProblem error;
   ASSERT_TRUE(UpdateIniFile(dir.Path() + "New.ini", Fixed(kEdits), &error)) << error;
   EXPECT_EQ(dir.Read("New.ini"), RewriteIniValues("", kEdits));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(StatOf(dir.Path() + "New.ini").st_mode & 07777, 0666u & ~mask);
 }
 
 TEST_F(IniUpdate, WaitsWhileAnotherProgramHoldsTheLock) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   pid_t holder = test::StartChild(false, [&] {
-    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(path.c_str(), O_RDONLY);
     ::flock(fd, LOCK_EX);
     char c = 'x';
     if (::write(ready[1], &c, 1) != 1) return 1;
@@ -147,29 +150,32 @@ TEST_F(IniUpdate, WaitsWhileAnotherProgramHoldsTheLock) {
   });
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // The caller hears of the wait as it goes on, and once that it is over.
+  std::vector<int> waited;
+  int ended = 0;
+  IniWriteOptions options;
+  options.lockWait.waiting = [&](int milliseconds) {
+    EXPECT_EQ(ended, 0);
+    waited.push_back(milliseconds);
+  };
+  options.lockWait.ended = [&] { ++ended; };
   Clock::time_point start = Clock::now();
   FileProblem error;
-  EXPECT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error)) << error;
+  EXPECT_TRUE(UpdateIniFile(path, Fixed(kEdits), &error, options)) << error;
   EXPECT_GE(MillisecondsSince(start), 200);
   EXPECT_EQ(test::WaitForChild(holder), 0);
   EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
+  ASSERT_GE(waited.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+  EXPECT_GE(waited.back(), 150);
+  EXPECT_EQ(ended, 1);
   ::close(ready[0]);
   ::close(ready[1]);
 }
 
 TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t holder = test::StartChild(false, [&] {
-    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-    ::flock(fd, LOCK_EX);
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) return 1;
-    return static_cast<int>(::read(done[0], &c, 1));  // holds on until the test is done
-  });
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  test::LockHolder holder(path);  // holds on until the test is done
+  ASSERT_TRUE(holder.Holding());
   IniWriteOptions options;
   options.lockWaitMilliseconds = 300;
   Clock::time_point start = Clock::now();
@@ -181,10 +187,8 @@ TEST_F(IniUpdate, ALockNeverReleasedIsWaitedForOnlySoLong) {
   EXPECT_EQ(error.path, path) << error;
   EXPECT_EQ(error.failure, FileFailure::LockHeld) << error;
   EXPECT_EQ(error.seconds, 1);
-  ASSERT_EQ(::write(done[1], "x", 1), 1);
-  test::WaitForChild(holder);
+  EXPECT_EQ(holder.Release(), 0);
   ExpectUntouched();
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(IniUpdate, ReadOnlyFileIsNotReplaced) {
@@ -395,6 +399,37 @@ TEST_F(IniUpdate, LeftoversOfAKilledWriteAreRemovedByTheNextOne) {
   EXPECT_EQ(FolderEntries(dir.Path()), expected);
 }
 
+// A folder this user cannot list (so no leftover can be found there by name): a write
+// killed between naming its new file and the rename leaves it, and the next write, which
+// knows its name, removes it; for a file that was missing too.
+TEST_F(IniUpdate, ALeftoverInAFolderThatCannotBeListedGoesWithTheNextWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to write as another user who cannot list";
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing file" : "existing file");
+    if (missing) ::unlink(path.c_str());
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
+    int killed = test::RunInChild(true, [&] {
+      IniWriteOptions options;
+      options.rename = [](const char*, const char*) { return ::kill(::getpid(), SIGKILL); };
+      FileProblem error;
+      UpdateIniFile(path, Fixed(kEdits), &error, options);
+      return 3;
+    });
+    EXPECT_EQ(killed, 100 + SIGKILL);
+    std::vector<std::string> left = FolderEntries(dir.Path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(IsTemporaryNameFor(left[0], "Vorn.ini")) << left[0];
+    int written = test::RunInChild(true, [&] {
+      FileProblem error;
+      return UpdateIniFile(path, Fixed(kEdits), &error) ? 0 : 10 + error.errorNumber;
+    });
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
+    EXPECT_EQ(dir.Read("Vorn.ini"), RewriteIniValues(missing ? "" : kSettings, kEdits));
+    ::chmod(dir.Path().c_str(), 0777);
+  }
+}
+
 TEST(TemporaryNames, OnlyThoseOfTheTarget) {
   EXPECT_TRUE(IsTemporaryNameFor(".Vorn.ini.01234567.tmp", "Vorn.ini"));
   for (const char* name :
@@ -415,20 +450,11 @@ TEST_F(IniUpdate, LongLinesAndNulBytesComeThroughWhole) {
 }
 
 TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
-  // Without read permission the folder cannot be opened to lock it; the file is locked.
+  // The lock is on the file, so a folder without read permission changes nothing: another
+  // program's lock keeps the write out, and the write goes through once it is free.
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t holder = test::StartChild(true, [&] {
-    int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) return 1;
-    return ::read(done[0], &c, 1) == 1 ? 0 : 1;
-  });
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  test::LockHolder holder(path, /*asNobody=*/true);
+  ASSERT_TRUE(holder.Holding());
   int blocked = test::RunInChild(true, [&] {
     IniWriteOptions options;
     options.lockWaitMilliseconds = 200;
@@ -437,8 +463,7 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
     return error.failure == FileFailure::LockHeld ? 0 : 2;
   });
   EXPECT_EQ(blocked, 0);
-  ASSERT_EQ(::write(done[1], "x", 1), 1);
-  EXPECT_EQ(test::WaitForChild(holder), 0);
+  EXPECT_EQ(holder.Release(), 0);
   int written = test::RunInChild(true, [&] {
     FileProblem error;
     return UpdateIniFile(path, Fixed(kEdits), &error) ? 0 : 1;
@@ -447,7 +472,6 @@ TEST_F(IniUpdate, AFolderThatCannotBeListedLocksTheFileItself) {
   ::chmod(dir.Path().c_str(), 0777);
   EXPECT_EQ(dir.Read("Vorn.ini"), Expected());
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Vorn.ini"});
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #    LF-only when saved: the same bytes as the CR LF golden file, without the CRs.
 # 2. A setting another program changes while the form is open keeps its value; the
 #    operator's change is saved.
-# 3. A save waits while another program holds the settings folder's lock, then saves.
+# 3. A save waits while another program holds the settings file's lock, then saves.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -49,12 +49,12 @@ grep -q $'^Locals=21   \r$' "$E2E_ROOT/Vorn.ini" || e2e_fail "the operator's cha
 grep -q $'^\[Altre\]\r$' "$E2E_ROOT/Vorn.ini" || e2e_fail "the other program's section was lost"
 e2e_stop
 
-# 3. flock(1) holds the suite folder's lock for a second while F10 is pressed.
+# 3. flock(1) holds the settings file's lock for a second while F10 is pressed.
 e2e_make_suite settings CAT
 e2e_start
 e2e_wait_form
 edit_and_save
-flock "$E2E_ROOT" sleep 1.5 &
+flock "$E2E_ROOT/Vorn.ini" sleep 1.5 &
 holder=$!
 sleep 0.3
 e2e_keys F10

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/terminal_console.h"
+#include "support/child_process.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +46,160 @@ TEST(FatalSignals, EveryOneThatEndsTheProgramRestoresTheTerminalFirst) {
     EXPECT_EQ(result.status, 100 + sig);  // the signal still ends it as it would have
     ExpectRestored(result);
   }
+}
+
+// The state letter of a process (R running, S sleeping, T stopped, ...).
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// A child with the program's console on a pseudo-terminal that speaks the kitty keyboard
+// protocol: the console's flags are pushed, then it reads keys until "q", runs beforeLeaving
+// (reading no input) and closes.
+class ConsoleWithKeyboardFlags {
+ public:
+  explicit ConsoleWithKeyboardFlags(const std::function<void()>& beforeLeaving = [] {}) {
+    pid_ = test::StartChild(false, [&] {
+      ::close(pty_.Master());
+      TerminalConsole::Options options;
+      options.handleSignals = true;
+      TerminalProblem problem;
+      auto console = TerminalConsole::OpenOn(pty_.Slave(), options, problem);
+      if (!console) return 95;
+      console->Write("ready");
+      console->Flush();
+      for (InputEvent event; event.key != 'q';) {
+        console->WaitForInput(100);
+        if (!console->PollEvent(event)) event.key = 0;
+      }
+      beforeLeaving();
+      console.reset();
+      return 0;
+    });
+    if (ReadUntil("ready") && pty_.Type("\x1b[?1u") && ReadUntil("\x1b[>27u")) {
+      pushed_ = out_.find("\x1b[>27u");
+    }
+  }
+  ~ConsoleWithKeyboardFlags() {
+    if (::kill(pid_, SIGKILL) == 0) ::waitpid(pid_, nullptr, 0);
+  }
+
+  test::Pty& Terminal() { return pty_; }
+  pid_t Pid() const { return pid_; }
+  // Where the flags were pushed in the output (npos: they were not).
+  std::size_t Pushed() const { return pushed_; }
+  const std::string& Output() {
+    out_ += pty_.Drain();
+    return out_;
+  }
+  // The waitpid status; WUNTRACED: a stop counts as well.
+  int Wait(int options = 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, options);
+    return status;
+  }
+
+  // The terminal as a program must leave it: the flags popped on the alternate screen,
+  // which is left, the cursor shown, the modes cooked.
+  void ExpectRestored() {
+    const std::string& out = Output();
+    const std::size_t popped = out.find("\x1b[<u", pushed_);
+    const std::size_t left = out.find("\x1b[?1049l", pushed_);
+    EXPECT_NE(popped, std::string::npos);
+    ASSERT_NE(left, std::string::npos) << "alternate screen not left";
+    EXPECT_LT(popped, left);
+    EXPECT_NE(out.find("\x1b[?25h", pushed_), std::string::npos);
+    const termios modes = pty_.Modes();
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_NE(modes.c_lflag & ISIG, 0u);
+    EXPECT_NE(modes.c_oflag & OPOST, 0u);
+  }
+
+ private:
+  bool ReadUntil(std::string_view text) {
+    for (int i = 0; i < 200 && out_.find(text) == std::string::npos; ++i) pty_.ReadSome(10, out_);
+    return out_.find(text) != std::string::npos;
+  }
+
+  test::Pty pty_;
+  pid_t pid_ = -1;
+  std::string out_;
+  std::size_t pushed_ = std::string::npos;
+};
+
+// A signal while the console gives the terminal back. The terminal holds the console's
+// output (as a busy or stopped terminal does), so the signal surely comes in the middle of
+// the restore: the terminal must still end up restored in full, keyboard flags included, and
+// a stop then must not take it back.
+TEST(FatalSignals, ASignalWhileTheTerminalIsGivenBackStillRestoresItAll) {
+  for (int sig : {SIGTERM, SIGHUP, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ConsoleWithKeyboardFlags child;
+    ASSERT_NE(child.Pushed(), std::string::npos) << child.Output();
+    test::Pty& pty = child.Terminal();
+    ASSERT_EQ(::tcflow(pty.Slave(), TCOOFF), 0);
+    ASSERT_TRUE(pty.Type("q"));
+    // The key taken and the console asleep: it waits on the held output of its restore.
+    int queued = 1;
+    for (int i = 0; i < 500 && (queued != 0 || ProcessState(child.Pid()) != 'S'); ++i) {
+      ::usleep(2000);
+      ::ioctl(pty.Slave(), FIONREAD, &queued);
+    }
+    ASSERT_EQ(queued, 0);
+    ::usleep(20000);
+    ::kill(child.Pid(), sig);
+    ::usleep(20000);
+    ASSERT_EQ(::tcflow(pty.Slave(), TCOON), 0);
+    if (sig == SIGTSTP) {
+      ASSERT_TRUE(WIFSTOPPED(child.Wait(WUNTRACED)));
+      child.ExpectRestored();  // the shell's terminal while the program is stopped
+      ::kill(child.Pid(), SIGCONT);
+      const int status = child.Wait();
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+      const int status = child.Wait();
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), sig);
+    }
+    child.ExpectRestored();
+    const std::size_t left = child.Output().find("\x1b[?1049l", child.Pushed());
+    EXPECT_EQ(child.Output().find("\x1b[?1049h", left), std::string::npos)
+        << "taken back while leaving";
+  }
+}
+
+// Stopped and continued while the program works without reading keys (a save, say), then
+// leaving before it has taken the terminal back: the stop popped the keyboard flags on the
+// alternate screen, and leaving pops nothing more on the shell's.
+TEST(FatalSignals, LeavingAfterAStopPopsTheKeyboardFlagsOnce) {
+  int proceed[2];
+  ASSERT_EQ(::pipe(proceed), 0);
+  ConsoleWithKeyboardFlags child([&] {
+    char c;
+    while (::read(proceed[0], &c, 1) < 0 && errno == EINTR) {
+    }
+  });
+  ASSERT_NE(child.Pushed(), std::string::npos) << child.Output();
+  ASSERT_TRUE(child.Terminal().Type("q"));
+  ::usleep(50000);
+  ::kill(child.Pid(), SIGTSTP);
+  ASSERT_TRUE(WIFSTOPPED(child.Wait(WUNTRACED)));
+  ::kill(child.Pid(), SIGCONT);
+  ASSERT_EQ(::write(proceed[1], "x", 1), 1);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  child.ExpectRestored();
+  const std::string& out = child.Output();
+  const std::size_t popped = out.find("\x1b[<u", child.Pushed());
+  EXPECT_EQ(out.find("\x1b[<u", popped + 1), std::string::npos) << "popped twice";
+  ::close(proceed[0]);
+  ::close(proceed[1]);
 }
 
 TEST(FatalSignals, PipeAndFileSizeSignalsAreIgnoredAndTheWritesFail) {

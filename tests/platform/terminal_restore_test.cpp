@@ -6,9 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
+#include "support/child_process.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 
@@ -67,6 +71,17 @@ class TerminalRestoreTest : public ::testing::Test {
     EXPECT_TRUE(program->Started());
     EXPECT_TRUE(program->ReadUntil("\x1b[?1049h", 5000)) << program->Output();
     program->ReadUntilQuiet(300);
+    return program;
+  }
+
+  // Starts the program, answers its keyboard query and waits until it has pushed its flags,
+  // which it does when it reads input, that is once it waits for keys.
+  std::unique_ptr<ProgramInPty> StartWithKeyboardFlags() {
+    auto program = std::make_unique<ProgramInPty>(binary_, dir_);
+    EXPECT_TRUE(program->Started());
+    EXPECT_TRUE(program->ReadUntil("\x1b[?u", 5000)) << program->Output();
+    program->Type("\x1b[?1u");
+    EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
     return program;
   }
 
@@ -165,6 +180,52 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
     ASSERT_NE(popped, std::string::npos) << program->Output().substr(pushed);
     EXPECT_LT(popped, left);  // on the alternate screen, where the flags were pushed
     ExpectRestored(*program);
+  }
+}
+
+// TERM or HUP at any moment while the program leaves, after Esc and after F10 with a change
+// to save, before, during or after the save and the restore: the terminal always comes
+// back in full, keyboard flags popped on the alternate screen, modes as they were.
+TEST_F(TerminalRestoreTest, ASignalAtAnyMomentOfLeavingLeavesTheTerminalRestored) {
+  using Clock = std::chrono::steady_clock;
+  const int tries = test::RepeatCount("ZT_LEAVE_TRIES", 40);
+  std::mt19937 random(1818);
+  int typed = 0;
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "F10" : "Esc");
+    // A letter over the first field's value makes a change, a different one every time.
+    auto leave = [&](ProgramInPty& program) {
+      program.Type(save ? std::string(1, "XY"[typed++ % 2]) + "\x1b[21~" : "\x1b");
+    };
+    // How long leaving takes, from the key to the end of the program.
+    long window = 0;
+    for (int i = 0; i < 3; ++i) {
+      auto program = StartWithKeyboardFlags();
+      const Clock::time_point start = Clock::now();
+      leave(*program);
+      ASSERT_TRUE(WIFEXITED(program->Wait()));
+      window = std::max<long>(
+          window,
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    }
+    int signalled = 0;
+    for (int i = 0; i < tries; ++i) {
+      const int sig = i % 2 == 0 ? SIGTERM : SIGHUP;
+      SCOPED_TRACE("try " + std::to_string(i) + ", " + strsignal(sig));
+      auto program = StartWithKeyboardFlags();
+      const std::size_t pushed = program->Output().rfind("\x1b[>27u");
+      leave(*program);
+      ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window)(random)));
+      ::kill(program->Pid(), sig);
+      const int status = program->Wait();
+      if (WIFSIGNALED(status)) ++signalled;
+      ExpectRestored(*program);
+      const std::size_t popped = program->Output().find("\x1b[<u", pushed);
+      ASSERT_NE(popped, std::string::npos);
+      EXPECT_LT(popped, program->Output().rfind("\x1b[?1049l"));
+    }
+    RecordProperty(save ? "F10 tries" : "Esc tries", tries);
+    RecordProperty(save ? "F10 ended by the signal" : "Esc ended by the signal", signalled);
   }
 }
 

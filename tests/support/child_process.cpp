@@ -1,11 +1,15 @@
 #include "support/child_process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zt::test {
 
@@ -31,6 +35,45 @@ int WaitForChild(pid_t pid) {
 
 int RunInChild(bool asNobody, const std::function<int()>& body) {
   return WaitForChild(StartChild(asNobody, body));
+}
+
+LockHolder::LockHolder(const std::string& path, bool asNobody) {
+  int held[2];
+  if (::pipe(held) != 0) return;
+  if (::pipe(release_) == 0) {
+    pid_ = StartChild(asNobody, [&] {
+      int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) return 1;
+      char c;
+      return ::read(release_[0], &c, 1) == 1 ? 0 : 2;
+    });
+    ::close(held[1]);
+    char c;
+    holding_ = ::read(held[0], &c, 1) == 1;
+  }
+  ::close(held[0]);
+}
+
+LockHolder::~LockHolder() {
+  Release();
+  for (int fd : release_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+int LockHolder::Release() {
+  if (pid_ > 0) {
+    if (::write(release_[1], "x", 1) != 1) ::kill(pid_, SIGKILL);
+    status_ = WaitForChild(pid_);
+    pid_ = -1;
+  }
+  return status_;
+}
+
+int RepeatCount(const char* variable, int usual) {
+  const char* given = std::getenv(variable);
+  const int count = given != nullptr ? std::atoi(given) : 0;
+  return count > 0 ? count : usual;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
