@@ -42,6 +42,13 @@ std::string MatchEntry(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+std::string FolderWithSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') {
+    folder += '\\';
+  }
+  return folder;
+}
+
 std::string ResolvePath(std::string_view path) {
   std::string native = NativePath(path);
   if (native.empty() || FileExists(native)) return native;

@@ -10,6 +10,11 @@ namespace zt {
 // "\" -> "/"; nothing else changes.
 std::string NativePath(std::string_view path);
 
+// A folder as the suite's variables name it, ready to have a file name appended: with a
+// separator ("\") after it unless it is empty or already ends in "\", "/" or ":" (a
+// Windows drive), so that "/srv/suite" and "/srv/suite/" name the same files.
+std::string FolderWithSeparator(std::string folder);
+
 // The native path of an existing file or folder, matching each missing component without
 // regard to case. When nothing matches, the native path itself; a path to a file that
 // does not exist yet keeps its last component as written but has its folders resolved.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "app/main_sequence.h"
@@ -184,6 +185,25 @@ TEST_F(SettingsEditor, SettingsThatCannotBeWrittenAreSaidWhenTheFormOpens) {
   EXPECT_EQ(console.RowText(7).substr(20, 7), "46'00 %") << "the form worked after the box";
   EXPECT_EQ(message,
             "No se puede escribir el fichero " + dir.Path() + "Vorn.ini: no es un fichero normal.");
+}
+
+// A suite root written without its final "/", or with the suite's "\\" throughout: the form,
+// the settings and the save are those of the suite.
+TEST_F(SettingsEditor, KybrootWithoutItsSeparatorOrWithBackslashes) {
+  std::string root = dir.Path();
+  root.pop_back();
+  std::string backslashed = dir.Path();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& value : {root, backslashed}) {
+    t.env.Set("KYBROOT", value);
+    t.console.PushKey(keys::kEnter);
+    t.console.PushText(value == root ? "4" : "5");
+    t.console.PushKey(keys::kF10);
+    EXPECT_EQ(Run(), 0) << value << ": " << message;
+    const std::string expected = value == root ? "Locals=41   \r\n" : "Locals=51   \r\n";
+    EXPECT_NE(dir.Read("Vorn.ini").find(expected), std::string::npos) << value;
+    ASSERT_EQ(::chdir(startDir.c_str()), 0);
+  }
 }
 
 TEST_F(SettingsEditor, WithoutKybrootTheStartFolderIsTheSuite) {
