@@ -22,6 +22,10 @@ std::string ResolvePath(std::string_view path);
 
 bool FileExists(std::string_view path);
 
+// True when nothing is at path (or a folder on the way is missing or is a file); false when
+// something is there, even if it cannot be reached for lack of permission.
+bool PathMissing(std::string_view path);
+
 // The folder part of a native path: up to and including its last "/" (empty: the current
 // folder).
 std::string FolderOf(const std::string& path);
@@ -36,5 +40,8 @@ bool ReadToEnd(int fd, std::string& contents);
 
 // Changes the process's current directory. False when that fails.
 bool ChangeDirectory(std::string_view path);
+
+// The process's current directory, or an empty text when it cannot be known.
+std::string CurrentDirectory();
 
 }  // namespace zt

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "app/main_sequence.h"
+#include "platform/codepage.h"
 #include "platform/keycodes.h"
 #include "platform/memory_console.h"
 #include "support/temp_dir.h"
@@ -137,6 +138,45 @@ TEST_F(SettingsEditor, MissingFormFileStopsWithItsName) {
   ::unlink((dir.Path() + "FORMS/ZENTARIO.QFM").c_str());
   EXPECT_NE(RunMainSequence(t.rt, message), 0);
   EXPECT_NE(message.find("ZENTARIO.QFM"), std::string::npos) << message;
+  EXPECT_TRUE(VornUntouched());
+}
+
+// A suite root without the form: the message names KYBROOT, the folder looked in and the
+// form file, in the session's language, and nothing is written.
+TEST_F(SettingsEditor, SuiteWithoutItsFormNamesTheVariableFolderAndFile) {
+  std::string root = dir.Path();
+  root.pop_back();  // as an administrator writes it
+  const std::string outside = dir.Path() + "TMP";
+  struct Case {
+    const char* what;
+    const char* kybroot;  // nullptr: unset
+    std::string expected;
+  } cases[] = {
+      {"unset, started outside the suite", nullptr,
+       "KYBROOT no està definida: el fitxer de formularis FORMS/ZENTARIO.QFM s'ha buscat a la "
+       "carpeta on s'ha engegat el programa, " +
+           outside + ", i no hi és."},
+      {"a folder that does not exist", "/no/such/suite",
+       "La carpeta /no/such/suite que indica KYBROOT no existeix: s'hi busca el fitxer de "
+       "formularis FORMS/ZENTARIO.QFM."},
+      {"a folder without the form", "",
+       "El fitxer de formularis FORMS/ZENTARIO.QFM no és a " + root +
+           ", la carpeta de la suite que indica KYBROOT."},
+  };
+  ::unlink((dir.Path() + "FORMS/ZENTARIO.QFM").c_str());
+  for (const Case& c : cases) {
+    if (c.kybroot == nullptr) {
+      t.env.Unset("KYBROOT");
+      ASSERT_EQ(::chdir(outside.c_str()), 0);
+    } else {
+      t.env.Set("KYBROOT", *c.kybroot != '\0' ? c.kybroot : root);
+    }
+    EXPECT_EQ(RunMainSequence(t.rt, message), 1) << c.what;
+    // Messages are code page 850 text.
+    EXPECT_NE(Cp850ToUtf8(message).find(c.expected), std::string::npos)
+        << c.what << ": " << Cp850ToUtf8(message);
+    ASSERT_EQ(::chdir(startDir.c_str()), 0);
+  }
   EXPECT_TRUE(VornUntouched());
 }
 
