@@ -93,7 +93,9 @@ if [[ "$(id -u)" -ne 0 ]]; then
   exit 0
 fi
 # One such check at a time on this machine, and never over a zentario installed by someone.
-exec 9>/run/lock/zentario-package-check
+lock_dir=/run/lock
+[[ -d "$lock_dir" ]] || lock_dir=/tmp
+exec 9>>"$lock_dir/zentario-package-check"
 flock 9
 if dpkg-query -W -f='${Status}' zentario 2>/dev/null | grep -q ' installed$'; then
   echo "skipped: a zentario package is installed here already, and is left alone"
