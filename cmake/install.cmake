@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix (GNUInstallDirs), and the Debian package that
 # CPack makes from the same rules (scripts/package), so that the two never differ: the
-# program, its manual page, its documentation and licence, and the demo suite as an example
-# (never as a live suite: an office copies it where it wants it).
+# program and the record file tool, their manual pages, the documentation and licence, and
+# the demo suite as an example (never as a live suite: an office copies it where it wants it).
 include(GNUInstallDirs)
 
 set(ZT_PACKAGE_MAINTAINER "The zentario developers <zentario@example.org>"
@@ -11,37 +11,41 @@ set(ZT_PACKAGE_MAINTAINER "The zentario developers <zentario@example.org>"
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The manual page and the changelog carry the version; both are compressed as Debian
+# The manual pages and the changelog carry the version; they are compressed as Debian
 # installs them, without a time stamp, so that the same tree gives the same package.
-configure_file(${PROJECT_SOURCE_DIR}/doc/zentario.1.in ${PROJECT_BINARY_DIR}/zentario.1 @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog
-               @ONLY)
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/zentario.1.gz ${PROJECT_BINARY_DIR}/changelog.gz
-  COMMAND sh -c "gzip -9nc zentario.1 >zentario.1.gz && gzip -9nc changelog >changelog.gz"
-  DEPENDS ${PROJECT_BINARY_DIR}/zentario.1 ${PROJECT_BINARY_DIR}/changelog
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-  VERBATIM)
-add_custom_target(zt_compressed_docs ALL
-                  DEPENDS ${PROJECT_BINARY_DIR}/zentario.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+set(zt_compressed_docs)
+foreach(source docs/zentario.1.in docs/zentario-records.1.in packaging/changelog.in)
+  get_filename_component(name ${source} NAME_WLE)
+  configure_file(${PROJECT_SOURCE_DIR}/${source} ${PROJECT_BINARY_DIR}/${name} @ONLY)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
+    COMMAND sh -c "gzip -9nc ${name} >${name}.gz"
+    DEPENDS ${PROJECT_BINARY_DIR}/${name}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    VERBATIM)
+  list(APPEND zt_compressed_docs ${PROJECT_BINARY_DIR}/${name}.gz)
+endforeach()
+add_custom_target(zt_compressed_docs ALL DEPENDS ${zt_compressed_docs})
 
-install(TARGETS zentario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/zentario.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS zentario zentario-records RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/zentario.1.gz ${PROJECT_BINARY_DIR}/zentario-records.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The licence is in copyright (Debian's machine-readable form), with the licences of the
-# libraries the static program holds.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
-              ${PROJECT_BINARY_DIR}/changelog.gz
+# libraries the programs hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/records.md
+              ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/suite/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/suite)
-install(FILES ${PROJECT_SOURCE_DIR}/doc/zentario-launcher.sh
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zentario-launcher.sh
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zentario)
 
 # The Debian package. Its dependencies are computed from the programs it holds
-# (dpkg-shlibdeps): the static program needs no shared library, so on its own it depends on
-# nothing; a program linked dynamically (ZT_STATIC=OFF) brings libc6, libstdc++6 and what
-# else it links.
+# (dpkg-shlibdeps): zentario, static (ZT_STATIC), needs no shared library; zentario-records
+# is linked dynamically against the C and C++ runtimes (libc6, libgcc-s1, libstdc++6), and
+# so is zentario with ZT_STATIC=OFF, which also brings libsqlite3-0 when no SQLite archive
+# is at hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentario)
 set(CPACK_PACKAGE_VENDOR "The zentario developers")
@@ -54,7 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "pop-up calculator, a calendar and help pages.\n"
     "\n"
     "It runs inside a suite set up by the office, whose menu names the suite's\n"
-    "folder in KYBROOT. A demo suite is included as an example.")
+    "folder in KYBROOT. A demo suite is included as an example, and\n"
+    "zentario-records makes, lists and checks the suite's record files.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -2,7 +2,7 @@
 # The Debian package, made by CPack from a build's install rules in a scratch folder:
 # its contents (the programs, the manual page, the licence and documentation, the demo suite
 # only as an example), stripped programs, dependencies that cover every shared library a
-# program needs, a manual page that man renders without a warning, and no lintian error.
+# program needs, manual pages that man renders without a warning, and no lintian error.
 # As root it is also installed with dpkg -i, its program run, and removed with dpkg -r,
 # which must leave none of its files behind.
 #   check_package.sh BUILD_FOLDER
@@ -39,8 +39,8 @@ dpkg-deb -f "$deb" Package Version Architecture Depends
 echo "== contents"
 dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | tee "$scratch/contents"
 awk '{ print $2 }' "$scratch/contents" | sed 's|^\./|/|; s|/$||' | sort >"$scratch/paths"
-for path in /usr/bin/zentario /usr/share/man/man1/zentario.1.gz \
-  /usr/share/doc/zentario/copyright /usr/share/doc/zentario/changelog.gz \
+for path in /usr/bin/zentario /usr/share/man/man1/zentario.1.gz /usr/bin/zentario-records \
+  /usr/share/man/man1/zentario-records.1.gz /usr/share/doc/zentario/copyright /usr/share/doc/zentario/changelog.gz \
   /usr/share/doc/zentario/README.md /usr/share/doc/zentario/examples/zentario-launcher.sh \
   /usr/share/doc/zentario/examples/suite/FORMS/ZENTARIO.QFM \
   /usr/share/doc/zentario/examples/suite/Vorn.ini; do
@@ -71,15 +71,21 @@ for program in "$root"/usr/bin/*; do
   done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 done
 
-echo "== manual page"
-page="$root/usr/share/man/man1/zentario.1.gz"
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
-  fail "man cannot render the manual page: $(cat "$scratch/man.err")"
-[[ ! -s "$scratch/man.err" ]] || fail "man warns about the manual page: $(cat "$scratch/man.err")"
-for heading in NAME SYNOPSIS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
-  grep -qx "$heading" "$scratch/man.txt" || fail "the manual page has no $heading section"
+echo "== manual pages"
+for page in "$root"/usr/share/man/man1/*.gz; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+    fail "man cannot render ${page##*/}: $(cat "$scratch/man.err")"
+  [[ ! -s "$scratch/man.err" ]] || fail "man warns about ${page##*/}: $(cat "$scratch/man.err")"
+  for heading in NAME SYNOPSIS "EXIT STATUS" EXAMPLES; do
+    grep -qx "$heading" "$scratch/man.txt" || fail "${page##*/} has no $heading section"
+  done
+  sed -n '4p' "$scratch/man.txt"
 done
-head -n 8 "$scratch/man.txt"
+# The program's page is the administrator's: where it looks and what it writes.
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/zentario.1.gz" >"$scratch/man.txt"
+for heading in ENVIRONMENT FILES; do
+  grep -qx "$heading" "$scratch/man.txt" || fail "zentario.1 has no $heading section"
+done
 
 echo "== lintian"
 status=0
@@ -115,6 +121,7 @@ dpkg_retrying() {
 installed=yes
 dpkg_retrying dpkg -i "$deb" || fail "dpkg -i failed"
 [[ "$(/usr/bin/zentario --version)" == "zentario $version" ]] || fail "the installed program answers '$(/usr/bin/zentario --version)'"
+/usr/bin/zentario-records --help >/dev/null || fail "the installed zentario-records does not run"
 [[ "$(man -w zentario)" == /usr/share/man/man1/zentario.1.gz ]] || fail "man does not find zentario(1)"
 dpkg -L zentario | sort >"$scratch/listed"
 dpkg_retrying dpkg -r zentario || fail "dpkg -r failed"
