@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when some are missing: with
 # apt-get as root, or through sudo otherwise. Without either it says what to install and
-# fails. Called by scripts/run and scripts/test.
+# fails. Called by scripts/run and scripts/test; with arguments, installs those packages
+# instead (tests/package/check_package.sh: the tools that check the Debian package).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tmux valgrind python3)
+[ $# -gt 0 ] && packages=("$@")
 
 if ! command -v dpkg >/dev/null 2>&1; then
   echo "Not a Debian system: make sure ${packages[*]} (or their equivalents) are installed." >&2

@@ -3,6 +3,7 @@
 #include "app/console_texts.h"
 #include "app/layer_hooks.h"
 #include "app/session.h"
+#include "app/suite_root.h"
 #include "app/vat_settings.h"
 #include "forms/form_definition.h"
 #include "forms/form_loader.h"
@@ -71,7 +72,7 @@ int RunMainSequence(Runtime& rt, std::string& errorMessage) {
   rt.session.ProgramName = "ZENTARIO";
   ConnectLayerHooks(rt);
   // Without its form the program has nothing to show: stop before touching any setting.
-  if (!LoadFormDefinition(rt, errorMessage)) return 1;
+  if (!FindSuiteForm(rt, errorMessage) || !LoadFormDefinition(rt, errorMessage)) return 1;
   const Form* form = FindForm(rt.forms.definition, kSettingsForm);
   if (form == nullptr || form->FieldCount < static_cast<std::int16_t>(kVatSettings.size())) {
     errorMessage =

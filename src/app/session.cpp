@@ -6,16 +6,11 @@
 #include "config/ini_reader.h"
 #include "config/numeric_text.h"
 #include "locale/user_settings.h"
+#include "platform/files.h"
 
 namespace zt {
 
 namespace {
-
-void AppendSeparator(std::string& dir) {
-  if (!dir.empty() && dir.back() != ':' && dir.back() != '\\' && dir.back() != '/') {
-    dir += '\\';
-  }
-}
 
 std::string FitTo3(std::string text) {
   text.resize(3, ' ');
@@ -46,10 +41,10 @@ std::string PackDigits(std::string_view digits) {
 void LoadSessionEnvironment(LocaleRuntime& rt) {
   SessionContext& s = rt.session;
   s = SessionContext{};
-  s.RootDir = rt.env.Get("KYBROOT");
-  s.ExeDir = rt.env.Get("KYBEXE");
-  s.TempDir = rt.env.Get("KYBTMP");
-  AppendSeparator(s.TempDir);
+  // Folders are written with or without their final separator; file names are appended.
+  s.RootDir = FolderWithSeparator(rt.env.Get("KYBROOT"));
+  s.ExeDir = FolderWithSeparator(rt.env.Get("KYBEXE"));
+  s.TempDir = FolderWithSeparator(rt.env.Get("KYBTMP"));
 
   // Each file is read once, all its keys from one state of it.
   const IniKey sessioKeys[] = {{"Menu", "Titol"},   {"Menu", "NomMenu"},  {"Menu", "Menu"},
@@ -65,7 +60,7 @@ void LoadSessionEnvironment(LocaleRuntime& rt) {
 
   s.TerminalDir = std::move(sessio[6]);
   if (s.TerminalDir.empty()) s.TerminalDir = rt.env.Get("TERM");
-  AppendSeparator(s.TerminalDir);
+  s.TerminalDir = FolderWithSeparator(std::move(s.TerminalDir));
   if (s.TempDir.empty()) s.TempDir = s.TerminalDir;
 
   // The colour key depends on Seleccio: the two sections are taken whole, then looked up.

@@ -98,6 +98,28 @@ constexpr MessageRow kMessages[] = {
     {MessageId::ErrorBusy,
      {"el fitxer està en ús", "el fichero está en uso", "o ficheiro está en uso",
       "lo fichièr es en usatge"}},
+    {MessageId::SuiteRootUnset,
+     {"KYBROOT no està definida: el fitxer de formularis %1 s'ha buscat a la carpeta on s'ha "
+      "engegat el programa, %2, i no hi és. KYBROOT ha d'indicar la carpeta de la suite.",
+      "KYBROOT no está definida: el fichero de formularios %1 se ha buscado en la carpeta donde "
+      "se ha iniciado el programa, %2, y no está. KYBROOT debe indicar la carpeta de la suite.",
+      "KYBROOT non está definida: o ficheiro de formularios %1 buscouse no cartafol onde se "
+      "iniciou o programa, %2, e non está. KYBROOT debe indicar o cartafol da suite.",
+      "KYBROOT es pas definida: lo fichièr de formularis %1 es estat cercat dins lo dorsièr ont "
+      "es estat aviat lo programa, %2, e i es pas. KYBROOT deu indicar lo dorsièr de la "
+      "suita."}},
+    {MessageId::SuiteRootMissing,
+     {"La carpeta %1 que indica KYBROOT no existeix: s'hi busca el fitxer de formularis %2.",
+      "La carpeta %1 que indica KYBROOT no existe: en ella se busca el fichero de formularios "
+      "%2.",
+      "O cartafol %1 que indica KYBROOT non existe: nel búscase o ficheiro de formularios %2.",
+      "Lo dorsièr %1 qu'indica KYBROOT existís pas: i se cerca lo fichièr de formularis %2."}},
+    {MessageId::FormFileNotInSuite,
+     {"El fitxer de formularis %1 no és a %2, la carpeta de la suite que indica KYBROOT.",
+      "El fichero de formularios %1 no está en %2, la carpeta de la suite que indica KYBROOT.",
+      "O ficheiro de formularios %1 non está en %2, o cartafol da suite que indica KYBROOT.",
+      "Lo fichièr de formularis %1 es pas dins %2, lo dorsièr de la suita qu'indica "
+      "KYBROOT."}},
     {MessageId::FormFileNotOpened,
      {"No es pot obrir el fitxer de formularis %1.",
       "No se puede abrir el fichero de formularios %1.",

@@ -39,6 +39,10 @@ enum class MessageId : std::uint8_t {
   ErrorLinkLoop,
   ErrorInputOutput,
   ErrorBusy,
+  // The suite's folder (KYBROOT) without the form file.
+  SuiteRootUnset,      // %1 the form file, %2 the folder the program was started in
+  SuiteRootMissing,    // %1 the folder KYBROOT names, %2 the form file
+  FormFileNotInSuite,  // %1 the form file, %2 the folder KYBROOT names
   // The form file.
   FormFileNotOpened,    // %1 the file
   FormFileUnusable,     // %1 the file, %2 what is wrong (below)

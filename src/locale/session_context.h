@@ -11,8 +11,8 @@ namespace zt {
 using ColourTable = std::array<std::array<std::int16_t, 2>, 5>;
 
 struct SessionContext {
-  std::string RootDir;       // KYBROOT, unchanged (expected to end in a separator)
-  std::string ExeDir;        // KYBEXE
+  std::string RootDir;       // KYBROOT with a separator (FolderWithSeparator)
+  std::string ExeDir;        // KYBEXE with a separator
   std::string TempDir;       // KYBTMP with a separator, or TerminalDir
   std::string Title;         // " " + [Menu] Titol + " "
   std::string MenuName;      // [Menu] NomMenu

@@ -1,11 +1,12 @@
 #include "locale/user_settings.h"
 
 #include "config/ini_reader.h"
+#include "platform/files.h"
 
 namespace zt {
 
 std::string MainIniPath(const LocaleRuntime& rt) {
-  return rt.env.Get("KYBROOT") + "Vorn.ini";
+  return FolderWithSeparator(rt.env.Get("KYBROOT")) + "Vorn.ini";
 }
 
 std::vector<std::string> ReadUserSettings(const LocaleRuntime& rt,

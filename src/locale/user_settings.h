@@ -9,9 +9,9 @@
 
 namespace zt {
 
-// The suite's main INI file: KYBROOT, read from the environment as the suite does (the same
-// text as the session's RootDir), followed directly by "Vorn.ini". Every reader and writer
-// of the file takes its path from here.
+// The suite's main INI file: KYBROOT, read from the environment as the suite does, with a
+// separator when it has none (the same text as the session's RootDir), followed by
+// "Vorn.ini". Every reader and writer of the file takes its path from here.
 std::string MainIniPath(const LocaleRuntime& rt);
 
 // The section of the operator's settings.

@@ -23,6 +23,11 @@ bool FileExists(std::string_view path) {
   return ::stat(std::string(path).c_str(), &info) == 0;
 }
 
+bool PathMissing(std::string_view path) {
+  struct stat info {};
+  return ::stat(std::string(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 namespace {
 
 // The entry of folder whose name equals name without regard to case, or name itself.
@@ -41,6 +46,13 @@ std::string MatchEntry(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::string FolderWithSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') {
+    folder += '\\';
+  }
+  return folder;
+}
 
 std::string ResolvePath(std::string_view path) {
   std::string native = NativePath(path);
@@ -114,6 +126,16 @@ bool ReadWholeFile(std::string_view path, std::string& contents) {
 
 bool ChangeDirectory(std::string_view path) {
   return ::chdir(ResolvePath(path).c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+  std::string folder(256, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return folder;
 }
 
 }  // namespace zt

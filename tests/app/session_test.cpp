@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "locale/user_settings.h"
 #include "support/temp_dir.h"
 #include "support/test_runtime.h"
 
@@ -69,13 +70,24 @@ TEST_F(SessionTest, DefaultsWhenFilesAreMissing) {
   EXPECT_EQ(s.Colours, expected);
 }
 
-TEST_F(SessionTest, TempDirSeparatorRules) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\TMP", "C:\\TMP\\"}, {"C:", "C:"}, {"C:\\TMP\\", "C:\\TMP\\"}, {"/tmp/s/", "/tmp/s/"}};
+// KYBROOT, KYBTMP and KYBEXE name the same folder with or without their final separator, "/"
+// or "\\" as the suite writes it; a drive ("C:") and an unset variable stay as they are.
+TEST_F(SessionTest, FoldersWithOrWithoutTheirSeparator) {
+  const std::pair<const char*, const char*> cases[] = {{"/srv/suite", "/srv/suite\\"},
+                                                       {"/srv/suite/", "/srv/suite/"},
+                                                       {"/srv/suite\\", "/srv/suite\\"},
+                                                       {"\\srv\\suite", "\\srv\\suite\\"},
+                                                       {"C:\\TMP", "C:\\TMP\\"},
+                                                       {"C:", "C:"},
+                                                       {"", ""}};
   for (const auto& [value, expected] : cases) {
-    t.env.Set("KYBTMP", value);
+    for (const char* variable : {"KYBROOT", "KYBTMP", "KYBEXE"}) t.env.Set(variable, value);
     LoadSessionEnvironment(t.rt);
-    EXPECT_EQ(t.rt.session.TempDir, expected) << value;
+    const SessionContext& s = t.rt.session;
+    EXPECT_EQ(s.RootDir, expected) << value;
+    EXPECT_EQ(s.TempDir, expected) << value;
+    EXPECT_EQ(s.ExeDir, expected) << value;
+    EXPECT_EQ(MainIniPath(t.rt), std::string(expected) + "Vorn.ini") << value;
   }
 }
 

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "app/main_sequence.h"
+#include "platform/codepage.h"
 #include "platform/keycodes.h"
 #include "platform/memory_console.h"
 #include "support/temp_dir.h"
@@ -139,6 +141,45 @@ TEST_F(SettingsEditor, MissingFormFileStopsWithItsName) {
   EXPECT_TRUE(VornUntouched());
 }
 
+// A suite root without the form: the message names KYBROOT, the folder looked in and the
+// form file, in the session's language, and nothing is written.
+TEST_F(SettingsEditor, SuiteWithoutItsFormNamesTheVariableFolderAndFile) {
+  std::string root = dir.Path();
+  root.pop_back();  // as an administrator writes it
+  const std::string outside = dir.Path() + "TMP";
+  struct Case {
+    const char* what;
+    const char* kybroot;  // nullptr: unset
+    std::string expected;
+  } cases[] = {
+      {"unset, started outside the suite", nullptr,
+       "KYBROOT no està definida: el fitxer de formularis FORMS/ZENTARIO.QFM s'ha buscat a la "
+       "carpeta on s'ha engegat el programa, " +
+           outside + ", i no hi és."},
+      {"a folder that does not exist", "/no/such/suite",
+       "La carpeta /no/such/suite que indica KYBROOT no existeix: s'hi busca el fitxer de "
+       "formularis FORMS/ZENTARIO.QFM."},
+      {"a folder without the form", "",
+       "El fitxer de formularis FORMS/ZENTARIO.QFM no és a " + root +
+           ", la carpeta de la suite que indica KYBROOT."},
+  };
+  ::unlink((dir.Path() + "FORMS/ZENTARIO.QFM").c_str());
+  for (const Case& c : cases) {
+    if (c.kybroot == nullptr) {
+      t.env.Unset("KYBROOT");
+      ASSERT_EQ(::chdir(outside.c_str()), 0);
+    } else {
+      t.env.Set("KYBROOT", *c.kybroot != '\0' ? c.kybroot : root);
+    }
+    EXPECT_EQ(RunMainSequence(t.rt, message), 1) << c.what;
+    // Messages are code page 850 text.
+    EXPECT_NE(Cp850ToUtf8(message).find(c.expected), std::string::npos)
+        << c.what << ": " << Cp850ToUtf8(message);
+    ASSERT_EQ(::chdir(startDir.c_str()), 0);
+  }
+  EXPECT_TRUE(VornUntouched());
+}
+
 TEST_F(SettingsEditor, FormWithFewerThanSixteenFieldsStopsWithTheFileName) {
   dir.Write("FORMS/ZENTARIO.QFM", FormFile(15));
   EXPECT_NE(RunMainSequence(t.rt, message), 0);
@@ -184,6 +225,25 @@ TEST_F(SettingsEditor, SettingsThatCannotBeWrittenAreSaidWhenTheFormOpens) {
   EXPECT_EQ(console.RowText(7).substr(20, 7), "46'00 %") << "the form worked after the box";
   EXPECT_EQ(message,
             "No se puede escribir el fichero " + dir.Path() + "Vorn.ini: no es un fichero normal.");
+}
+
+// A suite root written without its final "/", or with the suite's "\\" throughout: the form,
+// the settings and the save are those of the suite.
+TEST_F(SettingsEditor, KybrootWithoutItsSeparatorOrWithBackslashes) {
+  std::string root = dir.Path();
+  root.pop_back();
+  std::string backslashed = dir.Path();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& value : {root, backslashed}) {
+    t.env.Set("KYBROOT", value);
+    t.console.PushKey(keys::kEnter);
+    t.console.PushText(value == root ? "4" : "5");
+    t.console.PushKey(keys::kF10);
+    EXPECT_EQ(Run(), 0) << value << ": " << message;
+    const std::string expected = value == root ? "Locals=41   \r\n" : "Locals=51   \r\n";
+    EXPECT_NE(dir.Read("Vorn.ini").find(expected), std::string::npos) << value;
+    ASSERT_EQ(::chdir(startDir.c_str()), 0);
+  }
 }
 
 TEST_F(SettingsEditor, WithoutKybrootTheStartFolderIsTheSuite) {
