@@ -81,7 +81,7 @@ class TerminalRestoreTest : public ::testing::Test {
     EXPECT_TRUE(program->Started());
     EXPECT_TRUE(program->ReadUntil("\x1b[?u", 5000)) << program->Output();
     program->Type("\x1b[?1u");
-    EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
+    EXPECT_TRUE(program->ReadUntil("\x1b[>31u", 2000)) << program->Output();
     return program;
   }
 
@@ -151,8 +151,8 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
     ASSERT_TRUE(program->Running()) << program->Output();
     ASSERT_NE(program->Output().find("\x1b[?u"), std::string::npos);
     program->Type("\x1b[?1u");
-    ASSERT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
-    std::size_t pushed = program->Output().find("\x1b[>27u");
+    ASSERT_TRUE(program->ReadUntil("\x1b[>31u", 2000)) << program->Output();
+    std::size_t pushed = program->Output().find("\x1b[>31u");
     if (way == SIGTSTP) {
       kill(program->Pid(), SIGTSTP);
       ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
@@ -163,11 +163,11 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
       // Taken back: pushed again, without asking again.
       std::size_t before = program->Output().size();
       kill(program->Pid(), SIGCONT);
-      EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000, before));
+      EXPECT_TRUE(program->ReadUntil("\x1b[>31u", 2000, before));
       program->ReadUntilQuiet(200);
       EXPECT_NE(program->Output().find("\x1b[?1049h", before), std::string::npos);
       EXPECT_EQ(program->Output().find("\x1b[?u", before), std::string::npos);
-      pushed = program->Output().rfind("\x1b[>27u");
+      pushed = program->Output().rfind("\x1b[>31u");
       program->Type("\x1b[27u");  // Esc as the protocol sends it
     } else if (way == SIGTERM) {
       kill(program->Pid(), SIGTERM);
@@ -213,7 +213,7 @@ TEST_F(TerminalRestoreTest, ASignalAtAnyMomentOfLeavingLeavesTheTerminalRestored
       const int sig = i % 2 == 0 ? SIGTERM : SIGHUP;
       SCOPED_TRACE("try " + std::to_string(i) + ", " + strsignal(sig));
       auto program = StartWithKeyboardFlags();
-      const std::size_t pushed = program->Output().rfind("\x1b[>27u");
+      const std::size_t pushed = program->Output().rfind("\x1b[>31u");
       leave(*program);
       ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window)(random)));
       ::kill(program->Pid(), sig);
