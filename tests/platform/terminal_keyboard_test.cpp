@@ -88,7 +88,7 @@ TEST_F(KittyPtyTest, NoAnswerOrAGarbledOneChangesNothingAndNeverWaits) {
 TEST_F(KittyPtyTest, LinuxConsoleIsNotAsked) {
   MapEnvironment env;
   env.Set("TERM", "linux");
-  Start(/*query=*/TerminalOptionsFor(env).queryKeyboard, /*linux=*/true);
+  Start(/*query=*/TerminalOptionsFor(env, {}).queryKeyboard, /*linux=*/true);
   EXPECT_EQ(Drain().find("\x1b[?u"), std::string::npos);
   // An answer that comes anyway (from someone else) switches nothing on.
   Type("\x1b[?0u");

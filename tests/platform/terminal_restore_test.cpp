@@ -85,15 +85,22 @@ class TerminalRestoreTest : public ::testing::Test {
     return program;
   }
 
-  void ExpectRestored(ProgramInPty& program) {
+  // cursor: the shape the way out gives the cursor back (xterm's usual one, from its
+  // terminfo entry, when the terminal did not say what it had).
+  void ExpectRestored(ProgramInPty& program, const char* cursor = "\x1b[2 q") {
     const std::string& out = program.Output();
     std::size_t entered = out.find("\x1b[?1049h");
     std::size_t left = out.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos) << "alternate screen not left";
     EXPECT_GT(left, entered);
-    for (const char* sequence : {"\x1b[?25h", "\x1b[0 q", "\x1b[?2004l", "\x1b[?1000l"}) {
+    for (const char* sequence : {"\x1b[?25h", "\x1b[?2004l", "\x1b[?1000l"}) {
       EXPECT_NE(out.find(sequence, entered), std::string::npos) << sequence + 1;
     }
+    std::size_t restoring = out.rfind("\x1b[?1036r", left);
+    ASSERT_NE(restoring, std::string::npos);
+    std::string restore = out.substr(restoring, left - restoring);
+    EXPECT_NE(restore.find(cursor), std::string::npos) << restore;
+    EXPECT_EQ(out.find("\x1b[0 q"), std::string::npos);  // never a blinking block
     termios modes = program.Modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
@@ -226,6 +233,36 @@ TEST_F(TerminalRestoreTest, ASignalAtAnyMomentOfLeavingLeavesTheTerminalRestored
     }
     RecordProperty(save ? "F10 tries" : "Esc tries", tries);
     RecordProperty(save ? "F10 ended by the signal" : "Esc ended by the signal", signalled);
+  }
+}
+
+// A terminal that answers the cursor style request gets that style back however the
+// program leaves it: a signal, a stop and Esc.
+TEST_F(TerminalRestoreTest, CursorStyleAsFoundOnEveryWayOut) {
+  for (int way : {SIGTERM, SIGTSTP, 0}) {
+    SCOPED_TRACE(way == 0 ? "Esc" : strsignal(way));
+    auto program = StartDrawn();
+    ASSERT_TRUE(program->Running()) << program->Output();
+    ASSERT_NE(program->Output().find("\x1bP$q q\x1b\\"), std::string::npos);
+    program->Type("\x1bP1$r5 q\x1b\\");  // a blinking bar
+    program->ReadUntilQuiet(200);
+    if (way == SIGTSTP) {
+      std::size_t before = program->Output().size();
+      kill(program->Pid(), SIGTSTP);
+      ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
+      ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000, before));
+      EXPECT_NE(program->Output().find("\x1b[5 q", before), std::string::npos);
+      kill(program->Pid(), SIGCONT);
+      EXPECT_TRUE(program->ReadUntil("\x1b[?1049h", 2000, before));
+      program->ReadUntilQuiet(200);
+      program->Type("\x1b");
+    } else if (way == SIGTERM) {
+      kill(program->Pid(), SIGTERM);
+    } else {
+      program->Type("\x1b");
+    }
+    program->Wait();
+    ExpectRestored(*program, "\x1b[5 q");
   }
 }
 
