@@ -260,8 +260,8 @@ void TerminalConsole::BuildRestoreSequence() {
   restoreSequence_ += encoder_.LeaveSequence();
   restoreSequence_ += kRestoreModes;
   // The cursor as the terminal had it: the style it answered with, else the entry's
-  // usual cursor.
-  if (savedCursorStyle_ > 0) {
+  // usual cursor (never CSI 0 SP q by itself, which xterm takes as a blinking block).
+  if (savedCursorStyle_ >= 0) {
     restoreSequence_ += "\x1b[" + std::to_string(savedCursorStyle_) + " q";
   } else if (!options_.linuxConsole) {
     restoreSequence_ += options_.capabilities.cursorNormal;
@@ -271,7 +271,7 @@ void TerminalConsole::BuildRestoreSequence() {
 }
 
 bool TerminalConsole::CursorShapesRestorable() const {
-  return options_.linuxConsole || savedCursorStyle_ > 0 ||
+  return options_.linuxConsole || savedCursorStyle_ >= 0 ||
          !options_.capabilities.cursorNormal.empty();
 }
 
@@ -282,7 +282,7 @@ std::string TerminalConsole::CursorShape(int height) const {
   const TerminalCapabilities& caps = options_.capabilities;
   std::string shape = height == 100 ? caps.cursorBlock : caps.cursorUnderline;
   // A terminal that answered the style request knows DECSCUSR whatever its entry says.
-  if (shape.empty() && savedCursorStyle_ > 0) shape = height == 100 ? "\x1b[2 q" : "\x1b[4 q";
+  if (shape.empty() && savedCursorStyle_ >= 0) shape = height == 100 ? "\x1b[2 q" : "\x1b[4 q";
   return shape;
 }
 
@@ -372,7 +372,8 @@ void TerminalConsole::TakeTerminalReplies() {
   int style = decoder_.TakeCursorStyleReply();
   if (style >= 0 && style <= 6 && cursorStyleQueried_ && savedCursorStyle_ < 0) {
     bool restorable = CursorShapesRestorable();
-    savedCursorStyle_ = style == 0 ? 1 : style;  // 0 and 1 both mean a blinking block
+    // Given back as answered: VTE answers 0, its user's own setting.
+    savedCursorStyle_ = style;
     BuildRestoreSequence();
     if (!restorable) shownCursorHeight_ = -1;  // shapes can be shown now
   }

@@ -304,9 +304,9 @@ bool SetsCursorStyle(const std::string& out) {
 }
 
 // The cursor's shape is given back as the terminal had it: the style it answered the
-// request with, else its entry's usual cursor (Se), and never CSI 0 SP q, a blinking
-// block where the shell may have had a steady one. A shape that could not be given back
-// is never changed.
+// request with, else its entry's usual cursor (Se); never CSI 0 SP q unless answered so,
+// which xterm takes as a blinking block where the shell may have had a steady one. A shape
+// that could not be given back is never changed.
 TEST_F(PtyTest, CursorIsLeftAsTheTerminalHadIt) {
   struct Case {
     const char* name;
@@ -319,7 +319,8 @@ TEST_F(PtyTest, CursorIsLeftAsTheTerminalHadIt) {
   const Case cases[] = {
       {"xterm", true, "\x1b[2 q", "", "\x1b[2 q", "\x1b[2 q"},
       {"xterm answering", true, "\x1b[2 q", "\x1bP1$r6 q\x1b\\", "\x1b[2 q", "\x1b[6 q"},
-      {"answer 0", true, "\x1b[2 q", "\x1bP1$r0 q\x1b\\", "\x1b[2 q", "\x1b[1 q"},
+      // VTE answers 0, its user's setting: given back as such.
+      {"VTE", true, "\x1b[2 q", "\x1bP1$r0 q\x1b\\", "\x1b[2 q", "\x1b[0 q"},
       {"invalid answer", true, "\x1b[2 q", "\x1bP0$r\x1b\\", "\x1b[2 q", "\x1b[2 q"},
       {"kitty (no Ss)", false, "", "\x1bP1$r1 q\x1b\\", "\x1b[2 q", "\x1b[1 q"},
       {"urxvt (no Ss, no answer)", false, "", "", "", ""},
@@ -362,7 +363,9 @@ TEST_F(PtyTest, CursorIsLeftAsTheTerminalHadIt) {
     } else {
       EXPECT_FALSE(SetsCursorStyle(resumed + restored));
     }
-    EXPECT_EQ((out + resumed + restored).find("\x1b[0 q"), std::string::npos);
+    if (std::string(c.restored) != "\x1b[0 q") {
+      EXPECT_EQ((out + resumed + restored).find("\x1b[0 q"), std::string::npos);
+    }
     console_.reset();
   }
 }
