@@ -362,8 +362,8 @@ TEST(CommandLineTest, HelpNamesTheTerminalSettingsInAscii) {
   if (std::getenv("ZT_BINARY") == nullptr) GTEST_SKIP() << "ZT_BINARY is not set";
   CommandResult help = RunBinary("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* item : {"ZENTARIO_ALT8", "\"on\"", "\"off\"", "tmux", "LC_ALL", "LC_CTYPE",
-                           "LANG", "ISO-8859-15"}) {
+  for (const char* item : {"ZENTARIO_ALT8", "ZENTARIO_MOUSE", "GNU screen", "Ctrl+B", "\"on\"",
+                           "\"off\"", "tmux", "LC_ALL", "LC_CTYPE", "LANG", "ISO-8859-15"}) {
     EXPECT_NE(help.output.find(item), std::string::npos) << item;
   }
   // Readable whatever the locale: nothing above ASCII.
