@@ -132,6 +132,15 @@ class RepaintTest : public PtyTest, public ::testing::WithParamInterface<bool> {
     console_->SetCursor(25, 2);
     console_->Write("F1 Help  F10 Save  Esc Leave");
   }
+
+  void ShortenKeyLineAndBlankAValue() {
+    console_->SetAttribute(0x70);
+    console_->SetCursor(25, 2);
+    console_->Write("F1 Help         ");
+    console_->SetAttribute(0x17);
+    console_->SetCursor(7, 21);
+    console_->Write("       ");
+  }
 };
 
 TEST_P(RepaintTest, FullRepaintClearsInTheCommonColourAndShowsEveryCell) {
@@ -159,12 +168,7 @@ TEST_P(RepaintTest, FullRepaintClearsInTheCommonColourAndShowsEveryCell) {
   EXPECT_LT(again.size(), 700u);
 
   // Changes after it: a shorter key line (its tail erased), a value blanked out.
-  console_->SetAttribute(0x70);
-  console_->SetCursor(25, 2);
-  console_->Write("F1 Help         ");
-  console_->SetAttribute(0x17);
-  console_->SetCursor(7, 21);
-  console_->Write("       ");
+  ShortenKeyLineAndBlankAValue();
   console_->Flush();
   stale.Feed(Drain());
   ExpectShown(stale);
@@ -232,12 +236,7 @@ TEST_P(RepaintTest, WithoutBceEveryCellIsWrittenInItsColours) {
   EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
 
   // A shorter key line and a blanked value, then a repaint from scratch.
-  console_->SetAttribute(0x70);
-  console_->SetCursor(25, 2);
-  console_->Write("F1 Help         ");
-  console_->SetAttribute(0x17);
-  console_->SetCursor(7, 21);
-  console_->Write("       ");
+  ShortenKeyLineAndBlankAValue();
   console_->Flush();
   console_->Invalidate();
   console_->Flush();
