@@ -1,5 +1,7 @@
 #include "platform/terminal_capabilities.h"
 
+#include <cstring>
+
 // term.h defines a macro for every capability name (lines, columns, bell, ...): it comes
 // last, and nothing of it leaves this file.
 #include <term.h>
@@ -8,11 +10,26 @@ namespace zt {
 
 namespace {
 
-// A string capability of the current entry; empty when absent or cancelled.
-std::string StringCapability(const char* name) {
-  const char* value = tigetstr(name);
+// A string of the entry as it is stored; empty when absent or cancelled.
+std::string Valid(const char* value) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+// An extended string capability (Ss, Se) of the current entry, found by name among the
+// entry's own extended names: the entry's structure is public for reading, and tigetstr
+// would first build the database's name tables, which costs as much again as reading the
+// entry. Extended strings are the last ones of Strings.
+std::string ExtendedString(const char* name) {
+  const TERMTYPE& entry = *reinterpret_cast<const TERMTYPE*>(cur_term);
+  int first = entry.num_Strings - entry.ext_Strings;
+  int firstName = entry.ext_Booleans + entry.ext_Numbers;
+  for (int i = 0; i < entry.ext_Strings; ++i) {
+    if (std::strcmp(entry.ext_Names[firstName + i], name) == 0) {
+      return Valid(entry.Strings[first + i]);
+    }
+  }
+  return {};
 }
 
 // A parameterised string with one number filled in; empty when the entry has none.
@@ -43,13 +60,14 @@ TerminalCapabilities ReadTerminalCapabilities(const std::string& term) {
   if (setupterm(term.c_str(), -1, &status) != 0) return caps;  // 0 is curses' OK
   TERMINAL* entry = cur_term;
   caps.described = true;
-  caps.backColourErase = tigetflag("bce") > 0;
-  caps.cursorAddressing = !StringCapability("cup").empty();
-  caps.decLineDrawing = AcscIsDecGraphics(StringCapability("acsc"));
-  std::string style = StringCapability("Ss");
+  // The predefined capabilities through term.h's names for them: bce, cup, acsc.
+  caps.backColourErase = back_color_erase > 0;
+  caps.cursorAddressing = !Valid(cursor_address).empty();
+  caps.decLineDrawing = AcscIsDecGraphics(Valid(acs_chars));
+  std::string style = ExtendedString("Ss");
   caps.cursorBlock = Expanded(style, 2);
   caps.cursorUnderline = Expanded(style, 4);
-  caps.cursorNormal = StringCapability("Se");
+  caps.cursorNormal = ExtendedString("Se");
   del_curterm(entry);
   return caps;
 }
