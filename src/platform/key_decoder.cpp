@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "platform/charset_codec.h"
 #include "platform/codepage.h"
@@ -29,6 +30,7 @@ struct Context {
   bool timedOut;
   std::vector<InputEvent> more;
   int keyboardReply = -1;
+  int cursorStyleReply = -1;
 };
 
 constexpr std::size_t kMaxSequence = 64;        // longer CSI "sequences" are noise
@@ -436,6 +438,57 @@ Step ParseSs3(std::string_view b, std::size_t start, std::uint8_t extra, Context
   return {Status::Swallow, (c >= 0x20 && c < 0x7f) ? i + 1 : i, 0};
 }
 
+// The keys whose Alt form means something after an Esc prefix: the keypad's cursor and
+// editing keys (Alt + keypad characters; rxvt sends Alt with a key as Esc and the key's
+// sequence).
+bool KeypadCursorKey(std::int16_t key) {
+  switch (key) {
+    case keys::kInsert:
+    case keys::kEnd:
+    case keys::kDown:
+    case keys::kPgDn:
+    case keys::kLeft:
+    case keys::kKeypadCentre:
+    case keys::kRight:
+    case keys::kHome:
+    case keys::kUp:
+    case keys::kPgUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ESC P: the answer to the cursor style request, DCS digit $ r Ps SP q ST (xterm, kitty), or
+// Alt+P when the bytes after it are not one.
+Step ParseDcs(std::string_view b, Context& ctx, InputEvent& event) {
+  constexpr std::string_view kAnswer = "$r";
+  bool digit = b.size() > 2 && b[2] >= '0' && b[2] <= '9';
+  std::string_view marker = b.substr(std::min<std::size_t>(b.size(), 3), kAnswer.size());
+  bool answer = digit && marker == kAnswer.substr(0, marker.size());
+  if (answer && marker.size() < kAnswer.size()) {
+    if (!ctx.timedOut) return {Status::Incomplete, 0, kSequenceTimeoutMs};
+    answer = false;
+  }
+  if (b.size() == 2 && !ctx.timedOut) return {Status::Incomplete, 0, ctx.options.escDelayMs};
+  if (!answer) return ParseCharacter(b, 1, ctx, kModAlt, event);
+  constexpr std::size_t kBody = 5;
+  std::size_t end = b.find("\x1b\\", kBody);
+  if (end == std::string_view::npos || end - kBody > kMaxSequence) {
+    if (end == std::string_view::npos && b.size() - kBody <= kMaxSequence && !ctx.timedOut) {
+      return {Status::Incomplete, 0, kSequenceTimeoutMs};
+    }
+    return {Status::Swallow, std::min(b.size(), kBody + kMaxSequence), 0};
+  }
+  std::string_view body = b.substr(kBody, end - kBody);
+  int style = 0;
+  auto [rest, ec] = std::from_chars(body.data(), body.data() + body.size(), style);
+  if (ec == std::errc() && std::string_view(rest, body.data() + body.size() - rest) == " q") {
+    ctx.cursorStyleReply = style;
+  }
+  return {Status::Swallow, end + 2, 0};
+}
+
 Step ParseOne(std::string_view b, Context& ctx, InputEvent& event) {
   int escDelayMs = ctx.options.escDelayMs;
   if (b[0] != '\x1b') return ParseCharacter(b, 0, ctx, 0, event);
@@ -446,11 +499,23 @@ Step ParseOne(std::string_view b, Context& ctx, InputEvent& event) {
   }
   if (b[1] == '[') return ParseCsi(b, 2, 0, ctx, event);
   if (b[1] == 'O') return ParseSs3(b, 2, 0, ctx, event);
+  if (b[1] == 'P') return ParseDcs(b, ctx, event);
   if (b[1] == '\x1b') {
-    // ESC ESC [ ... is an Alt+key from terminals that prefix whole sequences.
     if (b.size() == 2 && !ctx.timedOut) return {Status::Incomplete, 0, escDelayMs};
-    if (b.size() > 2 && b[2] == '[') return ParseCsi(b, 3, kModAlt, ctx, event);
-    if (b.size() > 2 && b[2] == 'O') return ParseSs3(b, 3, kModAlt, ctx, event);
+    if (b.size() > 2 && (b[2] == '[' || b[2] == 'O')) {
+      // ESC ESC [ ... is Alt with a keypad key from terminals that prefix whole sequences.
+      // Anything else (a function key, a click, a paste) is Esc and then itself: the program
+      // has no Alt + function key, and GNU screen holds a lone Esc back until the next key
+      // and sends both together.
+      Step step =
+          b[2] == '[' ? ParseCsi(b, 3, kModAlt, ctx, event) : ParseSs3(b, 3, kModAlt, ctx, event);
+      bool altKey = step.status == Status::Event && event.kind == EventKind::Key &&
+                    KeypadCursorKey(event.key);
+      if (step.status == Status::Incomplete || altKey) return step;
+      ctx.more.clear();  // decoded again after the Esc
+      event = KeyEvent(keys::kEsc, 0);
+      return {Status::Event, 1, 0};
+    }
     // Otherwise two Esc presses that arrived together (a quick double Esc, a slow link):
     // deliver the first; the second is decoded on its own. Alt+Esc means nothing here.
     event = KeyEvent(keys::kEsc, 0);
@@ -483,7 +548,7 @@ KeyDecoder::KeyDecoder(const KeyDecoderOptions& options) : options_(options) {
 void KeyDecoder::Decode(bool timedOut) {
   std::size_t used = 0;
   pendingWaitMs_ = -1;
-  Context ctx{options_, timedOut, {}, -1};
+  Context ctx{options_, timedOut, {}, -1, -1};
   while (used < buffer_.size()) {
     InputEvent event;
     Step step = ParseOne(std::string_view(buffer_).substr(used), ctx, event);
@@ -498,6 +563,7 @@ void KeyDecoder::Decode(bool timedOut) {
   }
   buffer_.erase(0, used);
   if (ctx.keyboardReply >= 0) keyboardReply_ = ctx.keyboardReply;
+  if (ctx.cursorStyleReply >= 0) cursorStyleReply_ = ctx.cursorStyleReply;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
@@ -525,9 +591,11 @@ int KeyDecoder::MillisecondsUntilDeadline(std::int64_t nowMs) const {
 }
 
 int KeyDecoder::TakeKeyboardFlagsReply() {
-  int reply = keyboardReply_;
-  keyboardReply_ = -1;
-  return reply;
+  return std::exchange(keyboardReply_, -1);
+}
+
+int KeyDecoder::TakeCursorStyleReply() {
+  return std::exchange(cursorStyleReply_, -1);
 }
 
 std::vector<InputEvent> DecodeAll(std::string_view bytes, const KeyDecoderOptions& options) {

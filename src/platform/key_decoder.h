@@ -61,12 +61,16 @@ class KeyDecoder {
   // The flags of the terminal's latest answer to the kitty keyboard query (CSI ? flags u),
   // once; -1 when none came since the last call.
   int TakeKeyboardFlagsReply();
+  // The cursor style of the terminal's latest answer to the DECRQSS request for it (the
+  // DECSCUSR number), once; -1 when none came since the last call.
+  int TakeCursorStyleReply();
 
  private:
   void Decode(bool timedOut);
 
   KeyDecoderOptions options_;
   int keyboardReply_ = -1;
+  int cursorStyleReply_ = -1;
   std::string buffer_;
   std::int64_t lastInputMs_ = 0;
   int pendingWaitMs_ = -1;  // wait that applies to buffer_, -1 when it is empty

@@ -100,15 +100,23 @@ void AppendKittyKeyEvents(const CsiFields& fields, std::uint8_t extraModifiers,
   }
   if (type == kKittyRelease) return;
   InputEvent event;
-  // Text the key typed, when no Ctrl or Alt turns it into a key of its own.
-  if (fields.size() > 2 && (mods & (kModAlt | kModCtrl)) == 0) {
+  if ((mods & (kModAlt | kModCtrl)) == 0) {
+    // Text the key typed, when no Ctrl or Alt turns it into a key of its own.
     bool any = false;
-    for (int cp : fields[2]) {
+    for (std::size_t i = 0; fields.size() > 2 && i < fields[2].size(); ++i) {
+      int cp = fields[2][i];
       if (cp <= 0) continue;
       any = true;
       if (CharacterEvent(static_cast<char32_t>(cp), 0, event)) events.push_back(event);
     }
     if (any) return;
+    // No text (kitty sends none for keys beyond ASCII): with Shift the character is the
+    // shifted key of the alternates, CSI 231:199;2u is Shift+ç, Ç.
+    int shifted = Value(fields, 0, 1, 0);
+    if ((mods & kModShift) != 0 && shifted > 0) {
+      if (CharacterEvent(static_cast<char32_t>(shifted), 0, event)) events.push_back(event);
+      return;
+    }
   }
   if (code >= kKeypadZero && code <= kKeypadBegin) {
     const KeypadKey& pad = kKeypad[code - kKeypadZero];

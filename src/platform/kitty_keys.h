@@ -10,9 +10,9 @@
 
 namespace zt {
 
-// The flags the program asks for: disambiguate (1), event types (2), all keys as escape
-// codes (8), associated text (16).
-constexpr int kKittyKeyboardFlags = 1 | 2 | 8 | 16;
+// The flags the program asks for: disambiguate (1), event types (2), alternate keys (4),
+// all keys as escape codes (8), associated text (16).
+constexpr int kKittyKeyboardFlags = 1 | 2 | 4 | 8 | 16;
 
 // Kitty's event types, the second value of the modifiers field.
 constexpr int kKittyPress = 1;
@@ -27,7 +27,8 @@ using CsiFields = std::vector<std::vector<int>>;
 int KittyEventType(const CsiFields& fields);
 
 // Appends the events of one "CSI ... u" report: a key press or repeat, the characters of
-// its text, or a Modifiers event for a modifier key pressed or released on its own.
+// its text (else, with Shift, its shifted key), or a Modifiers event for a modifier key
+// pressed or released on its own.
 // Releases of other keys, lock keys and keys the console has no code for add nothing.
 // extraModifiers are added to the report's own (an Esc prefix for Alt).
 void AppendKittyKeyEvents(const CsiFields& fields, std::uint8_t extraModifiers,

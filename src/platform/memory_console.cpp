@@ -37,9 +37,11 @@ void MemoryConsole::PushPaste(std::string_view cp850Text) {
 
 bool MemoryConsole::PollEvent(InputEvent& event) {
   if (script_.empty() || !(typeAhead_ || arrived_)) return false;
-  event = script_.front();
+  std::optional<InputEvent> next = std::move(script_.front());
   script_.pop_front();
   arrived_ = false;
+  if (!next) return false;
+  event = std::move(*next);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // An in-memory console: the 80 x 25 cells, the cursor and a script of input events. Every
 // screen behaviour can be tested on it without a terminal.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class MemoryConsole : public BufferedConsole {
   void PushText(std::string_view cp850Text);
   void PushMouseRelease(int button, int row, int column);
   void PushPaste(std::string_view cp850Text);
+  // Input that gives no event, as a terminal's key release or answer to a request: the wait
+  // for input ends, and the poll then finds nothing.
+  void PushNothing() { script_.push_back(std::nullopt); }
   std::size_t PendingEvents() const { return script_.size(); }
   // Typed ahead (the default): every scripted event is waiting from the start, as keys an
   // operator typed before the program looked. Off: the events arrive one at a time, each
@@ -46,7 +50,7 @@ class MemoryConsole : public BufferedConsole {
   const std::string& TerminalClipboard() const { return clipboard_; }
 
  private:
-  std::deque<InputEvent> script_;
+  std::deque<std::optional<InputEvent>> script_;
   bool typeAhead_ = true;
   bool arrived_ = false;  // without type-ahead: the next event has arrived
   bool mouseReporting_ = false;

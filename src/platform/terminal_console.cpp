@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,10 +26,15 @@ namespace {
 // ESC + letter), bracketed paste, no autowrap (writing the last column must not scroll).
 // The first frame clears the screen itself.
 constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?2004h\x1b[?7l";
-// Everything kEnterModes and the drawing changed, undone; the alternate screen is left last
-// so the shell's screen comes back with its cursor.
-constexpr std::string_view kRestoreModes =
-    "\x1b[?1000l\x1b[?1006l\x1b[?2004l\x1b[?1036r\x1b[0 q\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
+// Everything kEnterModes and the drawing changed, undone: the modes, then (after the
+// cursor's shape) the screen; the alternate screen is left last so the shell's screen comes
+// back with its cursor.
+constexpr std::string_view kRestoreModes = "\x1b[?1000l\x1b[?1006l\x1b[?2004l\x1b[?1036r";
+constexpr std::string_view kRestoreScreen = "\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
+
+// DECRQSS for the cursor style (DECSCUSR): terminals that know it answer DCS 1 $ r Ps SP q
+// ST, the rest ignore it. Nothing waits for the answer (TakeTerminalReplies acts on it).
+constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 
 // The kitty keyboard protocol: the query (answered with CSI ? flags u by terminals that
 // speak it), the push of the program's flags, and the pop that gives the terminal's back.
@@ -53,10 +60,21 @@ struct SignalRestore {
   termios saved{};
   termios raw{};
   int wakeFd = -1;
-  char sequence[160] = {};  // the console's restore sequence
-  std::size_t sequenceLength = 0;
+  // The console's restore sequence, in two buffers: a new one is written into the one not
+  // in use and then made current, so a handler always finds a whole sequence.
+  char sequences[2][160] = {};
+  std::size_t lengths[2] = {};
+  volatile sig_atomic_t current = 0;
 };
 SignalRestore gRestore;
+
+void PublishForSignals(const std::string& sequence) {
+  int next = 1 - gRestore.current;
+  gRestore.lengths[next] = std::min(sequence.size(), sizeof gRestore.sequences[next]);
+  std::memcpy(gRestore.sequences[next], sequence.data(), gRestore.lengths[next]);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gRestore.current = next;
+}
 
 // Changed cells at the end of a row from which erasing the rest of the line is cheaper
 // than writing them.
@@ -103,7 +121,8 @@ void RestoreFromSignal() {
     WriteFromSignal(kKeyboardPop.data(), kKeyboardPop.size());
     gRestore.keyboardPushed = 0;
   }
-  WriteFromSignal(gRestore.sequence, gRestore.sequenceLength);
+  int current = gRestore.current;
+  WriteFromSignal(gRestore.sequences[current], gRestore.lengths[current]);
   tcsetattr(gRestore.fd, TCSANOW, &gRestore.saved);
 }
 
@@ -198,7 +217,7 @@ std::string TerminalConsole::SgrParameters(Attribute attribute, bool linuxConsol
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const Environment& env,
                                                        TerminalProblem& problem) {
-  Options options = TerminalOptionsFor(env);
+  Options options = TerminalOptionsFor(env, ReadTerminalCapabilities(env.Get("TERM")));
   options.handleSignals = true;
   int inFd = STDIN_FILENO;
   int outFd = STDOUT_FILENO;
@@ -231,10 +250,40 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, bool ownsFds, const Option
       options_(options),
       decoder_(KeyDecoderOptions{options.escDelayMs, options.charset, options.eightBitAlt}),
       encoder_(options.charset, options.decLineDrawing) {
+  BuildRestoreSequence();
+}
+
+void TerminalConsole::BuildRestoreSequence() {
+  restoreSequence_.clear();
   // The Linux console's own cursor shape again; the line-drawing set shifted out.
   if (options_.linuxConsole) restoreSequence_ += "\x1b[?0c";
   restoreSequence_ += encoder_.LeaveSequence();
   restoreSequence_ += kRestoreModes;
+  // The cursor as the terminal had it: the style it answered with, else the entry's
+  // usual cursor (never CSI 0 SP q by itself, which xterm takes as a blinking block).
+  if (savedCursorStyle_ >= 0) {
+    restoreSequence_ += "\x1b[" + std::to_string(savedCursorStyle_) + " q";
+  } else if (!options_.linuxConsole) {
+    restoreSequence_ += options_.capabilities.cursorNormal;
+  }
+  restoreSequence_ += kRestoreScreen;
+  if (handlersInstalled_) PublishForSignals(restoreSequence_);
+}
+
+bool TerminalConsole::CursorShapesRestorable() const {
+  return options_.linuxConsole || savedCursorStyle_ >= 0 ||
+         !options_.capabilities.cursorNormal.empty();
+}
+
+std::string TerminalConsole::CursorShape(int height) const {
+  if (options_.linuxConsole) return height == 100 ? "\x1b[?6c" : "\x1b[?4c";  // full / half
+  // A shape the program could not undo on the way out is better not set.
+  if (!CursorShapesRestorable()) return {};
+  const TerminalCapabilities& caps = options_.capabilities;
+  std::string shape = height == 100 ? caps.cursorBlock : caps.cursorUnderline;
+  // A terminal that answered the style request knows DECSCUSR whatever its entry says.
+  if (shape.empty() && savedCursorStyle_ >= 0) shape = height == 100 ? "\x1b[2 q" : "\x1b[4 q";
+  return shape;
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -268,8 +317,7 @@ bool TerminalConsole::Enter(TerminalProblem& problem) {
     gRestore.raw = raw;
     gRestore.wakeFd = wakePipe_[1];
     gRestore.keyboardPushed = 0;
-    gRestore.sequenceLength = std::min(restoreSequence_.size(), sizeof gRestore.sequence);
-    std::memcpy(gRestore.sequence, restoreSequence_.data(), gRestore.sequenceLength);
+    PublishForSignals(restoreSequence_);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnFatalSignal;
@@ -312,10 +360,23 @@ std::string TerminalConsole::EnterModes() {
     modes += kKeyboardQuery;
     keyboardQueried_ = true;
   }
+  if (options_.queryCursorStyle && !cursorStyleQueried_) {
+    // Asked before anything changes the cursor: the answer is the style the shell had.
+    modes += kCursorStyleQuery;
+    cursorStyleQueried_ = true;
+  }
   return modes;
 }
 
-void TerminalConsole::TakeKeyboardReply() {
+void TerminalConsole::TakeTerminalReplies() {
+  int style = decoder_.TakeCursorStyleReply();
+  if (style >= 0 && style <= 6 && cursorStyleQueried_ && savedCursorStyle_ < 0) {
+    bool restorable = CursorShapesRestorable();
+    // Given back as answered: VTE answers 0, its user's own setting.
+    savedCursorStyle_ = style;
+    BuildRestoreSequence();
+    if (!restorable) shownCursorHeight_ = -1;  // shapes can be shown now
+  }
   if (decoder_.TakeKeyboardFlagsReply() < 0 || !keyboardQueried_ || keyboardSupported_) return;
   keyboardSupported_ = true;
   if (!active_) return;
@@ -455,7 +516,7 @@ bool TerminalConsole::PollEvent(InputEvent& event) {
   // While the screen does not fit, input stays in the terminal until the operator can see.
   if (!active_ || !ScreenFits()) return false;
   ReadInput();
-  TakeKeyboardReply();
+  TakeTerminalReplies();
   while (decoder_.Next(event, NowMs())) {
     bool mouse = event.kind == EventKind::MousePress || event.kind == EventKind::MouseRelease ||
                  event.kind == EventKind::MouseMove;
@@ -562,8 +623,9 @@ void TerminalConsole::ClearForRepaint(const Grid& cells) {
   frontValid_ = true;
   rowShown_.fill(false);
   int viewRows = ViewRows();
-  if (termRows_ > kRows || termColumns_ != kColumns) {
-    // Erasing would colour the terminal beyond the 80 x 25 too: clear it in the terminal's
+  if (termRows_ > kRows || termColumns_ != kColumns || !options_.capabilities.backColourErase) {
+    // Erasing would colour the terminal beyond the 80 x 25 too, or a terminal without bce
+    // erases in its own background whatever the current one: clear it in the terminal's
     // own colours and draw every cell.
     out_ += "\x1b[0m\x1b[2J";
     outAttr_ = -1;
@@ -693,7 +755,7 @@ void TerminalConsole::Flush() {
     // line draws such a run in three bytes (when the line ends where the screen does).
     const Cell& last = row[kColumns - 1];
     int tail = kColumns;
-    if (last.ch == ' ' && termColumns_ == kColumns) {
+    if (last.ch == ' ' && termColumns_ == kColumns && options_.capabilities.backColourErase) {
       tail = kColumns - 1;
       while (tail > 0 && row[tail - 1] == last) --tail;
     }
@@ -723,11 +785,7 @@ void TerminalConsole::Flush() {
   }
   int height = CursorHeight() >= 100 ? 100 : 50;
   if (height != shownCursorHeight_) {
-    if (options_.linuxConsole) {
-      out_ += height == 100 ? "\x1b[?6c" : "\x1b[?4c";  // full block / lower half
-    } else {
-      out_ += height == 100 ? "\x1b[2 q" : "\x1b[4 q";  // steady block / steady underline
-    }
+    out_ += CursorShape(height);
     shownCursorHeight_ = height;
   }
   int mouse = mouseWanted_ ? 1 : 0;
@@ -767,7 +825,7 @@ void TerminalConsole::WriteOut() {
 }
 
 void TerminalConsole::SetMouseReporting(bool on) {
-  mouseWanted_ = on;
+  mouseWanted_ = on && options_.mouse;
 }
 
 void TerminalConsole::Beep() {

@@ -1,12 +1,13 @@
 #pragma once
-// The console on a real terminal (xterm-compatible, tmux, Linux console), written on termios
-// and xterm control sequences. The 80 x 25 cells live in BufferedConsole; Flush sends only
-// the cells that changed since the last flush, and a full repaint starts from a screen
-// cleared in the frame's most common blank colours. A terminal of 24 rows shows a view of
-// 24 screen rows that follows the cursor and the newest window; a larger one shows the
-// screen at its top left. Text is converted to the locale's charset. The terminal is put
-// back as it was on every way out: destruction, Restore(), and the termination and crash
-// signals.
+// The console on a real terminal (xterm-compatible, tmux, screen, Linux console), written on
+// termios and xterm control sequences, with what the terminal's terminfo entry says it can
+// do. The 80 x 25 cells live in BufferedConsole; Flush sends only the cells that changed
+// since the last flush, and a full repaint starts from a screen cleared in the frame's most
+// common blank colours (on a terminal whose erasing keeps the current background). A
+// terminal of 24 rows shows a view of 24 screen rows that follows the cursor and the newest
+// window; a larger one shows the screen at its top left. Text is converted to the locale's
+// charset. The terminal is put back as it was on every way out: destruction, Restore(), and
+// the termination and crash signals.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -58,14 +59,15 @@ class TerminalConsole : public BufferedConsole {
   bool WaitForInput(int timeoutMs) override;
   void Flush() override;
   void SetMouseReporting(bool on) override;
-  int MouseButtons() const override { return 3; }
+  // None where mouse reporting is off (inside GNU screen unless switched on).
+  int MouseButtons() const override { return options_.mouse ? 3 : 0; }
   void Beep() override;
   void CopyToClipboard(std::string_view cp850Text) override;
   // Until texts are given, a terminal too small shows only the sizes.
   void SetTexts(ConsoleTexts texts) override;
 
-  // Puts the terminal back as it was (cooked mode, main screen, default cursor, mouse and
-  // bracketed paste off). Idempotent; the destructor calls it.
+  // Puts the terminal back as it was (cooked mode, main screen, the cursor's shape as found,
+  // mouse and bracketed paste off). Idempotent; the destructor calls it.
   void Restore();
   // Hands the terminal to another program for a while (Restore), then takes it back and
   // repaints everything (Resume).
@@ -101,8 +103,15 @@ class TerminalConsole : public BufferedConsole {
   // Scrolls the terminal so that it shows the screen from row top, and marks the rows that
   // came into view as not shown.
   void MoveView(int top);
-  // Acts on the terminal's answer to the keyboard query.
-  void TakeKeyboardReply();
+  // Acts on the terminal's answers to the keyboard and cursor style queries.
+  void TakeTerminalReplies();
+  // Makes what Restore sends (and a signal handler) from the options and the cursor style
+  // the terminal answered with.
+  void BuildRestoreSequence();
+  // Whether the cursor's shape can be given back on the way out, and the sequence that
+  // shows a cursor of that height (empty when none may be sent).
+  bool CursorShapesRestorable() const;
+  std::string CursorShape(int height) const;
   void HandleWakeups();
   void ReadInput();
   void WriteOut();
@@ -137,6 +146,8 @@ class TerminalConsole : public BufferedConsole {
   bool keyboardQueried_ = false;
   bool keyboardSupported_ = false;
   bool keyboardPushed_ = false;
+  bool cursorStyleQueried_ = false;
+  int savedCursorStyle_ = -1;  // the DECSCUSR style the terminal answered with
   bool tooSmallShown_ = false;
   ConsoleTexts texts_;
   int termRows_ = kRows;

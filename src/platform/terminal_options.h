@@ -1,8 +1,9 @@
 #pragma once
 // How the console drives a terminal, and what the program assumes about the terminal from
-// its environment.
+// its environment and its terminfo entry.
 #include "platform/environment.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
 
 namespace zt {
@@ -23,11 +24,17 @@ struct TerminalOptions {
   // Ask whether the terminal speaks the kitty keyboard protocol, and switch it on if so
   // (key releases end an Alt + keypad character).
   bool queryKeyboard = true;
+  // Ask the terminal for its cursor style (DECRQSS), to leave the cursor as it was.
+  bool queryCursorStyle = true;
+  // Mouse reporting when the program waits for input. Off inside GNU screen, which holds
+  // a lone Esc back while the mouse is reported.
+  bool mouse = true;
+  TerminalCapabilities capabilities;
 };
 
-// The options for the terminal the environment describes: TERM, TMUX and STY, the locale
-// (LC_ALL, LC_CTYPE, LANG), ZENTARIO_ALT8 ("on", "off", else automatic: on inside tmux and
-// screen) and ESCDELAY.
-TerminalOptions TerminalOptionsFor(const Environment& env);
+// The options for the terminal the environment describes: TERM's capabilities, TMUX and
+// STY, the locale (LC_ALL, LC_CTYPE, LANG), ZENTARIO_ALT8 and ZENTARIO_MOUSE ("on", "off",
+// else automatic) and ESCDELAY.
+TerminalOptions TerminalOptionsFor(const Environment& env, const TerminalCapabilities& caps);
 
 }  // namespace zt

@@ -82,7 +82,8 @@ void ComposeAltKeypad(ScreenRuntime& rt, InputEvent& event) {
       break;
     }
     bool found = NextEvent(rt, current);
-    if (!found && rt.console.WaitForInput(releaseReported ? -1 : kAltKeypadPauseMs)) {
+    // Input may give no event (a keypad key's release report): that ends nothing.
+    while (!found && rt.console.WaitForInput(releaseReported ? -1 : kAltKeypadPauseMs)) {
       found = NextEvent(rt, current);
     }
     if (!found) break;

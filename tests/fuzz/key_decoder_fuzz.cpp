@@ -10,7 +10,8 @@
 //     nothing held back; taking events at a moment before the deadline yields only the
 //     events already decided;
 //   - no event of a kind or value the decoder cannot mean (resize, key code 0, stray
-//     modifier bits, a mouse position off the first row or column, an empty paste);
+//     modifier bits, a mouse position off the first row or column, an empty paste, a
+//     modifier key's event carrying a key);
 //   - what is held back is at most one unfinished sequence (or an unfinished paste).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -54,6 +55,9 @@ void CheckEvent(const InputEvent& e) {
       break;
     case EventKind::Paste:
       FUZZ_CHECK(e.key == 0 && !e.text.empty());
+      break;
+    case EventKind::Modifiers:  // a modifier key on its own (kitty's reports)
+      FUZZ_CHECK(e.key == 0 && e.button == 0 && e.row == 0 && e.column == 0 && e.text.empty());
       break;
     default:
       FUZZ_CHECK(!"an event kind the decoder never makes");

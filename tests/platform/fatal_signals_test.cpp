@@ -79,8 +79,8 @@ class ConsoleWithKeyboardFlags {
       console.reset();
       return 0;
     });
-    if (ReadUntil("ready") && pty_.Type("\x1b[?1u") && ReadUntil("\x1b[>27u")) {
-      pushed_ = out_.find("\x1b[>27u");
+    if (ReadUntil("ready") && pty_.Type("\x1b[?1u") && ReadUntil("\x1b[>31u")) {
+      pushed_ = out_.find("\x1b[>31u");
     }
   }
   ~ConsoleWithKeyboardFlags() {

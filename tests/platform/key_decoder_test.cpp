@@ -119,7 +119,17 @@ const std::vector<Case>& HandCases() {
        {Key(static_cast<std::int16_t>(0x8100), A)}},
       {"\x1b\x18", {Key(keys::kAltX, A | C)}},
       {"\x1b\x1b", {Key(keys::kEsc), Key(keys::kEsc)}},  // a quick double Esc
+      // Esc before a whole sequence: Alt with the keypad's keys (rxvt: Alt+KP_End is
+      // ESC ESC [8~), else Esc and then the key, as GNU screen sends Esc then F10.
       {"\x1b\x1b[A", {Key(keys::kUp, A)}},
+      {"\x1b\x1b[8~", {Key(keys::kEnd, A)}},
+      {"\x1b\x1bOF", {Key(keys::kEnd, A)}},
+      {"\x1b\x1b[21~", {Key(keys::kEsc), Key(FunctionKey(10))}},
+      {"\x1b\x1bOP", {Key(keys::kEsc), Key(FunctionKey(1))}},
+      {"\x1b\x1b[Z", {Key(keys::kEsc), Key(keys::kShiftTab, S)}},
+      {"\x1b\x1b[<0;10;5m", {Key(keys::kEsc), Mouse(EventKind::MouseRelease, 1, 5, 10)}},
+      {"\x1b\x1b[200~ab\x1b[201~", {Key(keys::kEsc), Paste("ab")}},
+      {"\x1b\x1b[99~x", {Key(keys::kEsc), Key('x')}},
       {"\x1b\r", {Key(keys::kEnter, A)}},
       {"\x1b\xc3\xa9", {Key(0x82, A)}},
       // 8-bit meta on control keys: C1 code points, never a CSI.
@@ -169,6 +179,14 @@ const std::vector<Case>& HandCases() {
       {"\x1b[1\x03", {Key(3, C)}},
       {"\x1bOz", {}},
       {"\x1b[[Z", {}},
+      // ESC P: an answer to a request (DCS digit $ r ... ST) is no key; anything else after
+      // it is Alt+P and then itself.
+      {"\x1bP1$r2 q\x1b\\x", {Key('x')}},
+      {"\x1bP0$r\x1b\\", {}},
+      {"\x1bP1$r2 q", {}},
+      {"\x1bP", {Key(25 * 256, A | S)}},
+      {"\x1bPx", {Key(25 * 256, A | S), Key('x')}},
+      {"\x1bP1x", {Key(25 * 256, A | S), Key('1'), Key('x')}},
   };
   return cases;
 }
@@ -180,6 +198,29 @@ TEST(KeyDecoderTest, HandWrittenTable) {
     std::vector<InputEvent> got = DecodeAll(bytes);
     EXPECT_EQ(got, c.events) << "bytes " << Hex(bytes) << "\n  got      " << Describe(got)
                              << "\n  expected " << Describe(c.events);
+  }
+}
+
+// The terminal's answer to the cursor style request, taken once.
+TEST(KeyDecoderTest, CursorStyleAnswer) {
+  struct Case {
+    std::vector<std::string> reads;
+    int style;
+  };
+  const Case cases[] = {
+      {{"\x1bP1$r2 q\x1b\\"}, 2},  {{"\x1bP1$r", "5 q\x1b", "\\"}, 5},  // split across reads
+      {{"\x1bP0$r\x1b\\"}, -1},                                         // not understood
+      {{"\x1bP1$r2 m\x1b\\"}, -1},                                      // another setting's answer
+      {{"\x1bP1$rx q\x1b\\"}, -1},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    std::int64_t now = 0;
+    for (const std::string& read : c.reads) decoder.Feed(read, now += 5);
+    InputEvent event;
+    EXPECT_FALSE(decoder.Next(event, now + 1000)) << c.reads[0];
+    EXPECT_EQ(decoder.TakeCursorStyleReply(), c.style) << c.reads[0];
+    EXPECT_EQ(decoder.TakeCursorStyleReply(), -1);
   }
 }
 

@@ -31,6 +31,15 @@ TEST(KittyKeysTest, Reports) {
       {"\x1b[231;;231u", {Key(0x87)}},  // ç from a national keyboard
       {"\x1b[0;;97:98u", {Key('a'), Key('b')}},
       {"\x1b[97;129;97u", {Key('a')}},  // NumLock's bit means nothing
+      // With alternate keys asked for: text where kitty sends it (ASCII), else with Shift
+      // the shifted key. Shift+M, é and Shift+Ç as kitty 0.26 sends them.
+      {"\x1b[109:77;2;77u", {Key('M')}},
+      {"\x1b[233;u", {Key(0x82)}},
+      {"\x1b[231:199;2u", {Key(0x80)}},
+      {"\x1b[231:199;2:2u", {Key(0x80)}},
+      {"\x1b[231:199;2:3u", {}},
+      {"\x1b[49:33;2u", {Key('!')}},
+      {"\x1b[120:88;4u", {Key(keys::kAltX, A | S)}},  // Alt+Shift+x stays Alt+X
       // Keys with Alt or Ctrl carry no text.
       {"\x1b[120;3u", {Key(keys::kAltX, A)}},
       {"\x1b[99;3u", {Key(keys::kAltC, A)}},

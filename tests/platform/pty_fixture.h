@@ -15,21 +15,24 @@
 
 namespace zt::test {
 
-// What a bce terminal (xterm, tmux, the Linux console) shows after the bytes it is sent:
-// characters, colours (16 each) and erasing in the current background, for the sequences
-// the console uses to draw: cursor moves, SGR, erasing, scrolling with LF on the last row
-// and RI on the first, and the DEC line-drawing set shifted in with SO. Bytes above 127 are
-// UTF-8, or Latin-1 for an 8-bit terminal. Modes, cursor shape and the like are skipped.
+// What a terminal shows after the bytes it is sent: characters, colours (16 each) and
+// erasing, for the sequences the console uses to draw: cursor moves, SGR, erasing,
+// scrolling with LF on the last row and RI on the first, and the DEC line-drawing set
+// shifted in with SO. A bce terminal (xterm, the Linux console) erases in the current
+// background; one without bce (GNU screen's default, kitty) in its own, kDefaultColour
+// here. Bytes above 127 are UTF-8, or Latin-1 for an 8-bit terminal. Modes, cursor shape,
+// requests (DCS) and the like are skipped.
 class ScreenModel {
  public:
+  static constexpr int kDefaultColour = -1;
   struct Shown {
     char32_t ch = '?';
     int fg = 15;  // console colour numbers
     int bg = 15;
   };
 
-  explicit ScreenModel(int rows = 25, int columns = 80, bool utf8 = true)
-      : rows_(rows), columns_(columns), utf8_(utf8), cells_(rows, Line(columns)) {}
+  explicit ScreenModel(int rows = 25, int columns = 80, bool utf8 = true, bool bce = true)
+      : rows_(rows), columns_(columns), utf8_(utf8), bce_(bce), cells_(rows, Line(columns)) {}
 
   void Feed(std::string_view bytes) {
     std::size_t i = 0;
@@ -40,6 +43,9 @@ class ScreenModel {
         while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
         Csi(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : 0);
         i = end + 1;
+      } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == 'P') {
+        i = bytes.find("\x1b\\", i + 2);
+        i = i == std::string_view::npos ? bytes.size() : i + 2;
       } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == ']') {
         i = bytes.find('\a', i);
         i = i == std::string_view::npos ? bytes.size() : i + 1;
@@ -50,7 +56,7 @@ class ScreenModel {
       } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
         if (row_ == 1) {
           cells_.pop_back();
-          cells_.insert(cells_.begin(), Line(columns_, Shown{' ', Fg(), Bg()}));
+          cells_.insert(cells_.begin(), Line(columns_, Blank()));
         } else {
           --row_;
         }
@@ -64,7 +70,7 @@ class ScreenModel {
       } else if (b == '\n') {
         if (row_ == rows_) {
           cells_.erase(cells_.begin());
-          cells_.push_back(Line(columns_, Shown{' ', Fg(), Bg()}));
+          cells_.push_back(Line(columns_, Blank()));
           ++scrolls_;
         } else {
           ++row_;
@@ -105,6 +111,8 @@ class ScreenModel {
   static int Console(int ansi) { return TerminalConsole::AnsiColour(ansi); }  // its own inverse
   int Fg() const { return Console(fg_) | (fgBright_ || bold_ ? 8 : 0); }
   int Bg() const { return Console(bg_) | (bgBright_ || blink_ ? 8 : 0); }
+  // An erased cell.
+  Shown Blank() const { return Shown{' ', Fg(), bce_ ? Bg() : kDefaultColour}; }
 
   // The DEC special graphics characters the console uses, as Unicode.
   static char32_t Graphic(char32_t c) {
@@ -167,12 +175,12 @@ class ScreenModel {
         break;
       case 'K':
         for (int c = column_; c <= columns_; ++c) {
-          cells_[row_ - 1][c - 1] = Shown{' ', Fg(), Bg()};
+          cells_[row_ - 1][c - 1] = Blank();
         }
         break;
       case 'J':
         if (param(0, 0) == 2) {
-          for (auto& line : cells_) std::fill(line.begin(), line.end(), Shown{' ', Fg(), Bg()});
+          for (auto& line : cells_) std::fill(line.begin(), line.end(), Blank());
         }
         break;
       case 'm':
@@ -210,6 +218,7 @@ class ScreenModel {
   int rows_;
   int columns_;
   bool utf8_;
+  bool bce_;
   std::vector<Line> cells_;
   int row_ = 1;
   int column_ = 1;

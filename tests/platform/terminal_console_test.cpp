@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST_F(PtyTest, EntersRawModeAndTheAlternateScreenAndRestoresBoth) {
   console_->Restore();
   console_->Restore();  // idempotent: nothing more is sent
   std::string restored = Drain();
-  for (const char* sequence : {"\x1b[?1049l", "\x1b[?25h", "\x1b[0 q", "\x1b[?2004l", "\x1b[?1000l",
+  for (const char* sequence : {"\x1b[?1049l", "\x1b[?25h", "\x1b[?2004l", "\x1b[?1000l",
                                "\x1b[?1006l", "\x1b[?1036r", "\x1b[0m"}) {
     EXPECT_NE(restored.find(sequence), std::string::npos) << sequence + 1;
   }
@@ -131,6 +132,15 @@ class RepaintTest : public PtyTest, public ::testing::WithParamInterface<bool> {
     console_->SetCursor(25, 2);
     console_->Write("F1 Help  F10 Save  Esc Leave");
   }
+
+  void ShortenKeyLineAndBlankAValue() {
+    console_->SetAttribute(0x70);
+    console_->SetCursor(25, 2);
+    console_->Write("F1 Help         ");
+    console_->SetAttribute(0x17);
+    console_->SetCursor(7, 21);
+    console_->Write("       ");
+  }
 };
 
 TEST_P(RepaintTest, FullRepaintClearsInTheCommonColourAndShowsEveryCell) {
@@ -158,12 +168,7 @@ TEST_P(RepaintTest, FullRepaintClearsInTheCommonColourAndShowsEveryCell) {
   EXPECT_LT(again.size(), 700u);
 
   // Changes after it: a shorter key line (its tail erased), a value blanked out.
-  console_->SetAttribute(0x70);
-  console_->SetCursor(25, 2);
-  console_->Write("F1 Help         ");
-  console_->SetAttribute(0x17);
-  console_->SetCursor(7, 21);
-  console_->Write("       ");
+  ShortenKeyLineAndBlankAValue();
   console_->Flush();
   stale.Feed(Drain());
   ExpectShown(stale);
@@ -212,6 +217,35 @@ TEST_P(RepaintTest, LargerTerminalKeepsItsOwnColoursBeyondTheScreen) {
   ExpectShown(model);
 }
 
+// A terminal without bce (GNU screen's default, kitty) erases in its own background: every
+// cell is written with its colours, after a plain clear, and nothing is erased in colour.
+TEST_P(RepaintTest, WithoutBceEveryCellIsWrittenInItsColours) {
+  TerminalConsole::Options options;
+  options.handleSignals = false;
+  options.linuxConsole = GetParam();
+  options.queryKeyboard = false;
+  options.capabilities.backColourErase = false;
+  StartConsoleWith(options);
+  console_->SetCursorVisible(false);
+  DrawForm();
+  console_->Flush();
+  std::string out = Drain();
+  ScreenModel model(25, 80, /*utf8=*/true, /*bce=*/false);
+  model.Feed(out);
+  ExpectShown(model);
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+
+  // A shorter key line and a blanked value, then a repaint from scratch.
+  ShortenKeyLineAndBlankAValue();
+  console_->Flush();
+  console_->Invalidate();
+  console_->Flush();
+  out = Drain();
+  model.Feed(out);
+  ExpectShown(model);
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, RepaintTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Linux" : "Xterm"; });
 
@@ -254,6 +288,97 @@ TEST_F(PtyTest, CursorShapeVisibilityMouseClipboardAndBeep) {
   EXPECT_NE(out.find("\x1b[4 q"), std::string::npos);
   EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
   EXPECT_NE(out.find("\x1b[?1000l\x1b[?1006l"), std::string::npos);
+}
+
+// Whether out sets a cursor style (CSI n SP q).
+bool SetsCursorStyle(const std::string& out) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    if (at + 5 <= out.size() && std::isdigit(static_cast<unsigned char>(out[at + 2])) &&
+        out.compare(at + 3, 2, " q") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cursor's shape is given back as the terminal had it: the style it answered the
+// request with, else its entry's usual cursor (Se); never CSI 0 SP q unless answered so,
+// which xterm takes as a blinking block where the shell may have had a steady one. A shape
+// that could not be given back is never changed.
+TEST_F(PtyTest, CursorIsLeftAsTheTerminalHadIt) {
+  struct Case {
+    const char* name;
+    bool entryShapes;      // the entry has Ss
+    const char* normal;    // its Se
+    const char* answer;    // what the terminal answers to the request ("" nothing)
+    const char* block;     // the overwrite cursor shown ("" none)
+    const char* restored;  // the cursor shape on the way out ("" none)
+  };
+  const Case cases[] = {
+      {"xterm", true, "\x1b[2 q", "", "\x1b[2 q", "\x1b[2 q"},
+      {"xterm answering", true, "\x1b[2 q", "\x1bP1$r6 q\x1b\\", "\x1b[2 q", "\x1b[6 q"},
+      // VTE answers 0, its user's setting: given back as such.
+      {"VTE", true, "\x1b[2 q", "\x1bP1$r0 q\x1b\\", "\x1b[2 q", "\x1b[0 q"},
+      {"invalid answer", true, "\x1b[2 q", "\x1bP0$r\x1b\\", "\x1b[2 q", "\x1b[2 q"},
+      {"kitty (no Ss)", false, "", "\x1bP1$r1 q\x1b\\", "\x1b[2 q", "\x1b[1 q"},
+      {"urxvt (no Ss, no answer)", false, "", "", "", ""},
+      {"Ss without Se", true, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalConsole::Options options;
+    options.handleSignals = false;
+    options.queryKeyboard = false;
+    if (!c.entryShapes)
+      options.capabilities.cursorBlock = options.capabilities.cursorUnderline = "";
+    options.capabilities.cursorNormal = c.normal;
+    StartConsoleWith(options);
+    std::string out = Drain();
+    EXPECT_NE(out.find("\x1bP$q q\x1b\\"), std::string::npos);
+    Type(c.answer);
+    InputEvent event;
+    console_->WaitForInput(100);
+    EXPECT_FALSE(console_->PollEvent(event));  // an answer is no key
+    console_->SetCursorHeight(100);
+    console_->Flush();
+    out += Drain();
+    if (*c.block != '\0') {
+      EXPECT_NE(out.find(c.block), std::string::npos);
+    } else {
+      EXPECT_FALSE(SetsCursorStyle(out)) << out;
+    }
+    // Asked once: not again when taken back after a suspension.
+    console_->Suspend();
+    ASSERT_TRUE(console_->Resume());
+    std::string resumed = Drain();
+    EXPECT_EQ(resumed.find("\x1bP$q"), std::string::npos);
+    console_->Restore();
+    std::string restored = Drain();
+    std::string cursor = restored.substr(restored.find("\x1b[?1036r"));
+    cursor = cursor.substr(0, cursor.find("\x1b[?1049l"));
+    if (*c.restored != '\0') {
+      EXPECT_NE(cursor.find(c.restored), std::string::npos) << cursor;
+    } else {
+      EXPECT_FALSE(SetsCursorStyle(resumed + restored));
+    }
+    if (std::string(c.restored) != "\x1b[0 q") {
+      EXPECT_EQ((out + resumed + restored).find("\x1b[0 q"), std::string::npos);
+    }
+    console_.reset();
+  }
+}
+
+TEST_F(PtyTest, WithoutMouseReportingNoMouseModesAreSent) {
+  TerminalConsole::Options options;
+  options.handleSignals = false;
+  options.queryKeyboard = false;
+  options.mouse = false;
+  StartConsoleWith(options);
+  EXPECT_EQ(console_->MouseButtons(), 0);
+  console_->SetMouseReporting(true);
+  console_->Flush();
+  EXPECT_EQ(Drain().find("\x1b[?1000h"), std::string::npos);
 }
 
 TEST_F(PtyTest, LinuxConsoleCursorShapes) {

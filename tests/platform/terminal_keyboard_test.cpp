@@ -44,7 +44,7 @@ TEST_F(KittyPtyTest, AnsweredQueryPushesTheFlagsAndEveryWayOutPopsThem) {
   Type("\x1b[?0u");
   Settle();
   EXPECT_TRUE(console_->KeyboardProtocolOn());
-  EXPECT_NE(Drain().find("\x1b[>27u"), std::string::npos);
+  EXPECT_NE(Drain().find("\x1b[>31u"), std::string::npos);
 
   // Keys now come as reports; Alt+keypad and the Alt release reach the reader.
   Type("\x1b[57443;3u\x1b[57400;3u\x1b[57400;3:3u\x1b[57443;1:3u");
@@ -62,7 +62,7 @@ TEST_F(KittyPtyTest, AnsweredQueryPushesTheFlagsAndEveryWayOutPopsThem) {
   EXPECT_LT(out.find("\x1b[<u"), out.find("\x1b[?1049l"));  // on the alternate screen
   ASSERT_TRUE(console_->Resume());
   out = Drain();
-  EXPECT_NE(out.find("\x1b[>27u"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[>31u"), std::string::npos);
   EXPECT_EQ(out.find("\x1b[?u"), std::string::npos);  // asked once
   console_->Restore();
   EXPECT_NE(Drain().find("\x1b[<u"), std::string::npos);
@@ -88,7 +88,7 @@ TEST_F(KittyPtyTest, NoAnswerOrAGarbledOneChangesNothingAndNeverWaits) {
 TEST_F(KittyPtyTest, LinuxConsoleIsNotAsked) {
   MapEnvironment env;
   env.Set("TERM", "linux");
-  Start(/*query=*/TerminalOptionsFor(env).queryKeyboard, /*linux=*/true);
+  Start(/*query=*/TerminalOptionsFor(env, {}).queryKeyboard, /*linux=*/true);
   EXPECT_EQ(Drain().find("\x1b[?u"), std::string::npos);
   // An answer that comes anyway (from someone else) switches nothing on.
   Type("\x1b[?0u");

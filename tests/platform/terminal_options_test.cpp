@@ -1,4 +1,4 @@
-// What the console assumes about the terminal from the environment.
+// What the console assumes about the terminal from the environment and its terminfo entry.
 #include "platform/terminal_options.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,62 @@ TEST(TerminalOptionsTest, FromTheEnvironment) {
   };
   for (const Case& c : cases) {
     MapEnvironment env(c.env);
-    TerminalOptions options = TerminalOptionsFor(env);
+    TerminalOptions options = TerminalOptionsFor(env, {});
     std::string name = c.env.count("TERM") ? c.env.at("TERM") : "(no TERM)";
     EXPECT_EQ(options.eightBitAlt, c.eightBitAlt) << name;
     EXPECT_EQ(options.decLineDrawing, c.decLineDrawing) << name;
     EXPECT_EQ(options.queryKeyboard, c.queryKeyboard) << name;
     EXPECT_EQ(options.linuxConsole, c.linuxConsole) << name;
+    EXPECT_EQ(options.queryCursorStyle, c.queryKeyboard) << name;
     EXPECT_EQ(options.charset, c.charset) << name;
   }
+}
+
+// Inside GNU screen (outside a tmux of its own) the mouse is off unless switched on: screen
+// holds a lone Esc back while the mouse is reported.
+TEST(TerminalOptionsTest, MouseOffInsideGnuScreen) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {{{"TERM", "xterm"}}, true},
+      {{{"TERM", "screen"}}, false},
+      {{{"TERM", "screen.xterm-256color"}}, false},
+      {{{"TERM", "xterm"}, {"STY", "1234.pts-0.host"}}, false},
+      {{{"TERM", "screen"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+      {{{"TERM", "tmux-256color"}, {"TMUX", "x"}, {"STY", "1234.pts-0.host"}}, true},
+      {{{"TERM", "screen"}, {"ZENTARIO_MOUSE", "On"}}, true},
+      {{{"TERM", "xterm"}, {"ZENTARIO_MOUSE", "off"}}, false},
+      {{{"TERM", "xterm"}, {"ZENTARIO_MOUSE", "yes"}}, true},
+  };
+  for (const Case& c : cases) {
+    MapEnvironment env(c.env);
+    EXPECT_EQ(TerminalOptionsFor(env, {}).mouse, c.mouse) << c.env.at("TERM");
+  }
+}
+
+// A terminal the database describes is taken as described, not by its name.
+TEST(TerminalOptionsTest, TerminfoEntryOverTheName) {
+  MapEnvironment env({{"TERM", "ansi"}, {"LANG", "C.UTF-8"}});
+  TerminalCapabilities caps;
+  caps.described = true;
+  caps.decLineDrawing = false;  // the PC's line set
+  caps.backColourErase = false;
+  TerminalOptions options = TerminalOptionsFor(env, caps);
+  EXPECT_FALSE(options.decLineDrawing);
+  EXPECT_TRUE(options.queryKeyboard);
+  EXPECT_FALSE(options.capabilities.backColourErase);  // handed on to the console
+
+  // An entry without cursor addressing is a dumb terminal whatever it is called.
+  env.Set("TERM", "teletype");
+  caps = {};
+  caps.described = true;
+  caps.cursorAddressing = false;
+  options = TerminalOptionsFor(env, caps);
+  EXPECT_FALSE(options.decLineDrawing);
+  EXPECT_FALSE(options.queryKeyboard);
+  EXPECT_FALSE(options.queryCursorStyle);
 }
 
 }  // namespace

@@ -81,19 +81,26 @@ class TerminalRestoreTest : public ::testing::Test {
     EXPECT_TRUE(program->Started());
     EXPECT_TRUE(program->ReadUntil("\x1b[?u", 5000)) << program->Output();
     program->Type("\x1b[?1u");
-    EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
+    EXPECT_TRUE(program->ReadUntil("\x1b[>31u", 2000)) << program->Output();
     return program;
   }
 
-  void ExpectRestored(ProgramInPty& program) {
+  // cursor: the shape the way out gives the cursor back (xterm's usual one, from its
+  // terminfo entry, when the terminal did not say what it had).
+  void ExpectRestored(ProgramInPty& program, const char* cursor = "\x1b[2 q") {
     const std::string& out = program.Output();
     std::size_t entered = out.find("\x1b[?1049h");
     std::size_t left = out.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos) << "alternate screen not left";
     EXPECT_GT(left, entered);
-    for (const char* sequence : {"\x1b[?25h", "\x1b[0 q", "\x1b[?2004l", "\x1b[?1000l"}) {
+    for (const char* sequence : {"\x1b[?25h", "\x1b[?2004l", "\x1b[?1000l"}) {
       EXPECT_NE(out.find(sequence, entered), std::string::npos) << sequence + 1;
     }
+    std::size_t restoring = out.rfind("\x1b[?1036r", left);
+    ASSERT_NE(restoring, std::string::npos);
+    std::string restore = out.substr(restoring, left - restoring);
+    EXPECT_NE(restore.find(cursor), std::string::npos) << restore;
+    EXPECT_EQ(out.find("\x1b[0 q"), std::string::npos);  // never a blinking block
     termios modes = program.Modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
@@ -151,8 +158,8 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
     ASSERT_TRUE(program->Running()) << program->Output();
     ASSERT_NE(program->Output().find("\x1b[?u"), std::string::npos);
     program->Type("\x1b[?1u");
-    ASSERT_TRUE(program->ReadUntil("\x1b[>27u", 2000)) << program->Output();
-    std::size_t pushed = program->Output().find("\x1b[>27u");
+    ASSERT_TRUE(program->ReadUntil("\x1b[>31u", 2000)) << program->Output();
+    std::size_t pushed = program->Output().find("\x1b[>31u");
     if (way == SIGTSTP) {
       kill(program->Pid(), SIGTSTP);
       ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
@@ -163,11 +170,11 @@ TEST_F(TerminalRestoreTest, KeyboardFlagsArePoppedOnEveryWayOut) {
       // Taken back: pushed again, without asking again.
       std::size_t before = program->Output().size();
       kill(program->Pid(), SIGCONT);
-      EXPECT_TRUE(program->ReadUntil("\x1b[>27u", 2000, before));
+      EXPECT_TRUE(program->ReadUntil("\x1b[>31u", 2000, before));
       program->ReadUntilQuiet(200);
       EXPECT_NE(program->Output().find("\x1b[?1049h", before), std::string::npos);
       EXPECT_EQ(program->Output().find("\x1b[?u", before), std::string::npos);
-      pushed = program->Output().rfind("\x1b[>27u");
+      pushed = program->Output().rfind("\x1b[>31u");
       program->Type("\x1b[27u");  // Esc as the protocol sends it
     } else if (way == SIGTERM) {
       kill(program->Pid(), SIGTERM);
@@ -213,7 +220,7 @@ TEST_F(TerminalRestoreTest, ASignalAtAnyMomentOfLeavingLeavesTheTerminalRestored
       const int sig = i % 2 == 0 ? SIGTERM : SIGHUP;
       SCOPED_TRACE("try " + std::to_string(i) + ", " + strsignal(sig));
       auto program = StartWithKeyboardFlags();
-      const std::size_t pushed = program->Output().rfind("\x1b[>27u");
+      const std::size_t pushed = program->Output().rfind("\x1b[>31u");
       leave(*program);
       ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window)(random)));
       ::kill(program->Pid(), sig);
@@ -226,6 +233,36 @@ TEST_F(TerminalRestoreTest, ASignalAtAnyMomentOfLeavingLeavesTheTerminalRestored
     }
     RecordProperty(save ? "F10 tries" : "Esc tries", tries);
     RecordProperty(save ? "F10 ended by the signal" : "Esc ended by the signal", signalled);
+  }
+}
+
+// A terminal that answers the cursor style request gets that style back however the
+// program leaves it: a signal, a stop and Esc.
+TEST_F(TerminalRestoreTest, CursorStyleAsFoundOnEveryWayOut) {
+  for (int way : {SIGTERM, SIGTSTP, 0}) {
+    SCOPED_TRACE(way == 0 ? "Esc" : strsignal(way));
+    auto program = StartDrawn();
+    ASSERT_TRUE(program->Running()) << program->Output();
+    ASSERT_NE(program->Output().find("\x1bP$q q\x1b\\"), std::string::npos);
+    program->Type("\x1bP1$r5 q\x1b\\");  // a blinking bar
+    program->ReadUntilQuiet(200);
+    if (way == SIGTSTP) {
+      std::size_t before = program->Output().size();
+      kill(program->Pid(), SIGTSTP);
+      ASSERT_TRUE(program->WaitStopped()) << "the program did not stop";
+      ASSERT_TRUE(program->ReadUntil("\x1b[?1049l", 2000, before));
+      EXPECT_NE(program->Output().find("\x1b[5 q", before), std::string::npos);
+      kill(program->Pid(), SIGCONT);
+      EXPECT_TRUE(program->ReadUntil("\x1b[?1049h", 2000, before));
+      program->ReadUntilQuiet(200);
+      program->Type("\x1b");
+    } else if (way == SIGTERM) {
+      kill(program->Pid(), SIGTERM);
+    } else {
+      program->Type("\x1b");
+    }
+    program->Wait();
+    ExpectRestored(*program, "\x1b[5 q");
   }
 }
 
@@ -325,8 +362,8 @@ TEST(CommandLineTest, HelpNamesTheTerminalSettingsInAscii) {
   if (std::getenv("ZT_BINARY") == nullptr) GTEST_SKIP() << "ZT_BINARY is not set";
   CommandResult help = RunBinary("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* item : {"ZENTARIO_ALT8", "\"on\"", "\"off\"", "tmux", "LC_ALL", "LC_CTYPE",
-                           "LANG", "ISO-8859-15"}) {
+  for (const char* item : {"ZENTARIO_ALT8", "ZENTARIO_MOUSE", "GNU screen", "Ctrl+B", "\"on\"",
+                           "\"off\"", "tmux", "LC_ALL", "LC_CTYPE", "LANG", "ISO-8859-15"}) {
     EXPECT_NE(help.output.find(item), std::string::npos) << item;
   }
   // Readable whatever the locale: nothing above ASCII.

@@ -284,6 +284,44 @@ TEST_F(ViewPtyTest, ResizeStormIsAbsorbed) {
   ExpectShows(model, 1, 25);
 }
 
+// Without bce a line scrolled in takes the terminal's own background: every row that comes
+// into view is drawn cell by cell in its colours, both ways.
+TEST_F(ViewPtyTest, WithoutBceRowsScrolledInAreDrawnInTheirColours) {
+  Resize(24, 80);
+  TerminalConsole::Options options;
+  options.handleSignals = false;
+  options.queryKeyboard = false;
+  options.capabilities.backColourErase = false;
+  StartConsoleWith(options);
+  ScreenModel model(24, 80, /*utf8=*/true, /*bce=*/false);
+  auto expectColours = [&](int first) {
+    int wrong = 0;
+    for (int r = 0; r < 24; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        if (model.At(r + 1, c).bg != console_->ReadCell(first + r, c).attr >> 4) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "view from screen row " << first;
+  };
+  console_->SetCursorVisible(false);
+  DrawForm(*console_);
+  console_->Flush();
+  model.Feed(Drain());
+  expectColours(1);
+  DrawBottomWindow(*console_);
+  console_->Flush();
+  model.Feed(Drain());
+  EXPECT_EQ(console_->ViewTopRow(), 2);
+  expectColours(2);
+  console_->SetNewestWindow(0, 0);
+  console_->SetCursorVisible(true);
+  console_->SetCursor(5, 21);
+  console_->Flush();
+  model.Feed(Drain());
+  EXPECT_EQ(console_->ViewTopRow(), 1);
+  expectColours(1);
+}
+
 TEST_F(ViewPtyTest, LinuxConsoleViewUsesItsKnownSequences) {
   Resize(24, 80);
   StartConsole(/*handleSignals=*/false, /*linuxConsole=*/true);

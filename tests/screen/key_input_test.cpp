@@ -161,6 +161,30 @@ TEST_F(KeyInputTest, KittyReportsComposeUntilTheAltRelease) {
   EXPECT_EQ(console.ExhaustedWaits(), 0);
 }
 
+// The same as kitty sends it while the operator types: each report arrives on its own, and
+// a keypad key's release is input that gives no event. The composition goes on until Alt
+// is let go, then the character is typed.
+TEST_F(KeyInputTest, KittyReleaseReportsArrivingAloneEndNothing) {
+  console.SetTypeAhead(false);
+  const char* reports[] = {
+      "\x1b[57443u",                         // Left Alt pressed
+      "\x1b[57424;3u",   "\x1b[57424;3:3u",  // KP_End (1) pressed, released
+      "\x1b[57422;3u",   "\x1b[57422;3:3u",  // KP_Page_Down (3)
+      "\x1b[57425;3u",   "\x1b[57425;3:3u",  // KP_Insert (0)
+      "\x1b[57443;3:3u",                     // Left Alt released
+  };
+  for (const char* report : reports) {
+    std::vector<InputEvent> events = DecodeAll(report);
+    if (events.empty()) console.PushNothing();
+    for (const InputEvent& event : events) console.PushEvent(event);
+  }
+  std::int16_t key = 0;
+  WaitKey(rt, key);
+  EXPECT_EQ(key, 130);  // é
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(console.ExhaustedWaits(), 0);
+}
+
 // Without Alt releases a pause, another key, or a complete code (three digits, four after
 // a leading 0) ends a composition.
 TEST_F(KeyInputTest, AltKeypadWithoutReleasesEndsWithTheCode) {
