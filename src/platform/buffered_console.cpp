@@ -13,6 +13,8 @@ bool OnScreen(int row, int column) {
 }
 }  // namespace
 
+const BufferedConsole::Grid BufferedConsole::kBlankGrid{};
+
 void BufferedConsole::SetCursor(int row, int column) {
   cursorRow_ = std::clamp(row, 1, kRows);
   cursorColumn_ = std::clamp(column, 1, kColumns);
@@ -29,7 +31,19 @@ void BufferedConsole::PutByte(std::uint8_t byte) {
 }
 
 void BufferedConsole::Write(std::string_view text) {
-  for (char c : text) PutByte(static_cast<std::uint8_t>(c));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // The cells before the row's last one take the text as it comes; the last one is
+    // written by PutByte, which moves the cursor on to the next row.
+    auto& row = cells_[cursorRow_ - 1];
+    std::size_t run = std::min(text.size() - i, static_cast<std::size_t>(kColumns - cursorColumn_));
+    for (std::size_t k = 0; k < run; ++k) {
+      row[cursorColumn_ - 1 + k] = Cell{static_cast<std::uint8_t>(text[i + k]), attribute_};
+    }
+    cursorColumn_ += static_cast<int>(run);
+    i += run;
+    if (i < text.size()) PutByte(static_cast<std::uint8_t>(text[i++]));
+  }
 }
 
 void BufferedConsole::WriteCodePoint(char32_t codePoint) {
@@ -66,7 +80,9 @@ void BufferedConsole::ScrollRect(int top, int left, int bottom, int right, int l
 }
 
 void BufferedConsole::Clear() {
-  for (auto& row : cells_) row.fill(Cell{' ', attribute_});
+  // One row filled, then copied whole to the others.
+  cells_[0].fill(Cell{' ', attribute_});
+  std::fill(cells_.begin() + 1, cells_.end(), cells_[0]);
   cursorRow_ = 1;
   cursorColumn_ = 1;
 }

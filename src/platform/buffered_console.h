@@ -38,12 +38,16 @@ class BufferedConsole : public Console {
 
  protected:
   using Grid = std::array<std::array<Cell, kColumns>, kRows>;
+  // A screen of default blanks, copied whole to start a grid: far cheaper than making its
+  // 2,000 cells one by one. Defined out of line: where the compiler sees the constant it
+  // makes the copy cell by cell again.
+  static const Grid kBlankGrid;
   const Grid& Cells() const { return cells_; }
 
  private:
   void PutByte(std::uint8_t byte);
 
-  Grid cells_{};
+  Grid cells_ = kBlankGrid;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;

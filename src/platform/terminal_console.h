@@ -137,7 +137,7 @@ class TerminalConsole : public BufferedConsole {
   // Everything Restore sends (the keyboard pop comes first when it was pushed).
   std::string restoreSequence_;
   std::string out_;
-  Grid front_{};
+  Grid front_ = kBlankGrid;
   bool frontValid_ = false;
   // Which screen rows the terminal shows as front_ holds them (rows outside the view, or
   // just scrolled into it, are not).
