@@ -36,12 +36,16 @@ class CellEncoder {
 
   // Appends what shows the code page 850 byte in one cell.
   void Append(std::string& out, std::uint8_t cp850) {
-    // Printable ASCII, most of any screen, is itself in every charset.
-    if (cp850 >= 0x20 && cp850 < 0x7F && (!dec_ || shift_ == Shift::Normal)) {
+    if (AppendsAsItself(cp850)) {
       out += static_cast<char>(cp850);
     } else {
       AppendOther(out, cp850);
     }
+  }
+  // Whether the byte goes out as one byte of its own, nothing else sent: printable ASCII,
+  // most of any screen, is itself in every charset while no line drawing is shifted in.
+  bool AppendsAsItself(std::uint8_t cp850) const {
+    return cp850 >= 0x20 && cp850 < 0x7F && (!dec_ || shift_ == Shift::Normal);
   }
   // Appends SI when the line-drawing set may be shifted in, before plain text is written.
   void ShiftIn(std::string& out);

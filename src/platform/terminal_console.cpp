@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <type_traits>
@@ -24,8 +25,9 @@ namespace {
 
 // Alternate screen, xterm's metaSendsEscape saved and switched on (so Alt+letter arrives as
 // ESC + letter), bracketed paste, no autowrap (writing the last column must not scroll).
-// The first frame clears the screen itself.
-constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?2004h\x1b[?7l";
+// The first frame clears the screen itself. Modes set together go in one sequence, which
+// terminals take parameter by parameter.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036;2004h\x1b[?7l";
 // Everything kEnterModes and the drawing changed, undone: the modes, then (after the
 // cursor's shape) the screen; the alternate screen is left last so the shell's screen comes
 // back with its cursor.
@@ -79,6 +81,53 @@ void PublishForSignals(const std::string& sequence) {
 // Changed cells at the end of a row from which erasing the rest of the line is cheaper
 // than writing them.
 constexpr int kEraseWorth = 3;
+
+// Unchanged cells this many or fewer between the cursor and the next change are written
+// again rather than moved over: fewer bytes than the move ("\x1b[C" is three, "\x1b[2C"
+// four).
+constexpr int kRewriteMost = 3;
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Adds to blanks the row's blank cells and to firsts those equal to first. Each row is
+// counted in 16 bits, which 80 cells cannot overflow, so that many cells are counted at once.
+void CountBlanks(const std::array<Cell, BufferedConsole::kColumns>& row, Cell first, int& blanks,
+                 int& firsts) {
+  std::uint16_t rowBlanks = 0;
+  std::uint16_t rowFirsts = 0;
+  for (const Cell& cell : row) {
+    rowBlanks += cell.ch == ' ' ? 1 : 0;
+    rowFirsts += cell == first ? 1 : 0;
+  }
+  blanks += rowBlanks;
+  firsts += rowFirsts;
+}
+
+// The first column from c on whose cell differs between the two rows; kColumns when none
+// does. Four cells at a time: most cells of a frame are as they were.
+int NextChange(const std::array<Cell, BufferedConsole::kColumns>& shown,
+               const std::array<Cell, BufferedConsole::kColumns>& now, int c) {
+  constexpr int kColumns = BufferedConsole::kColumns;
+  constexpr int kBlock = sizeof(std::uint64_t) / sizeof(Cell);
+  static_assert(kColumns % kBlock == 0);
+  for (; c < kColumns && c % kBlock != 0; ++c) {
+    if (shown[c] != now[c]) return c;
+  }
+  for (; c < kColumns; c += kBlock) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, &shown[c], sizeof a);
+    std::memcpy(&b, &now[c], sizeof b);
+    if (a == b) continue;
+    while (shown[c] == now[c]) ++c;
+    return c;
+  }
+  return kColumns;
+}
 
 // Esc keys handed out after a hang-up before the program is ended.
 constexpr int kMaxHangUpEscs = 1000;
@@ -576,20 +625,42 @@ void TerminalConsole::MoveTo(int row, int column) {
   if (outRow_ == row && outColumn_ == column) return;
   if (outRow_ == row && column > outColumn_ && outColumn_ > 0) {
     int gap = column - outColumn_;
-    out_ += gap == 1 ? "\x1b[C" : "\x1b[" + std::to_string(gap) + "C";
+    if (gap <= kRewriteMost && RewriteShown(row, outColumn_, column)) return;
+    out_ += "\x1b[";
+    if (gap > 1) AppendNumber(out_, gap);
+    out_ += 'C';
   } else if (column == 1 && outRow_ == row) {
     out_ += '\r';
   } else if (column == 1 && outRow_ > 0 && outRow_ + 1 == row) {
     // Without output post-processing a line feed only moves down, and no row below the
     // last one is ever asked for, so it never scrolls.
     out_ += "\r\n";
-  } else if (column == 1) {
-    out_ += row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
   } else {
-    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    out_ += "\x1b[";
+    if (column != 1 || row != 1) AppendNumber(out_, row);
+    if (column != 1) {
+      out_ += ';';
+      AppendNumber(out_, column);
+    }
+    out_ += 'H';
   }
   outRow_ = row;
   outColumn_ = column;
+}
+
+bool TerminalConsole::RewriteShown(int row, int fromColumn, int toColumn) {
+  int screenRow = row + viewTop_ - 1;
+  if (!frontValid_ || screenRow < 1 || screenRow > kRows || !rowShown_[screenRow - 1]) {
+    return false;
+  }
+  const auto& shown = front_[screenRow - 1];
+  for (int c = fromColumn; c < toColumn; ++c) {
+    const Cell& cell = shown[c - 1];
+    if (cell.attr != outAttr_ || !encoder_.AppendsAsItself(cell.ch)) return false;
+  }
+  for (int c = fromColumn; c < toColumn; ++c) out_ += static_cast<char>(shown[c - 1].ch);
+  outColumn_ = toColumn;
+  return true;
 }
 
 void TerminalConsole::SetShownAttribute(Attribute attribute) {
@@ -598,13 +669,15 @@ void TerminalConsole::SetShownAttribute(Attribute attribute) {
   int bg = (attribute >> 4) & 15;
   int oldFg = outAttr_ & 15;
   int oldBg = (outAttr_ >> 4) & 15;
-  std::string params;
-  auto add = [&params](int value) {
-    if (!params.empty()) params += ';';
-    params += std::to_string(value);
+  out_ += "\x1b[";
+  bool first = true;
+  auto add = [this, &first](int value) {
+    if (!first) out_ += ';';
+    first = false;
+    AppendNumber(out_, value);
   };
   if (outAttr_ < 0) {
-    params = SgrParameters(attribute, options_.linuxConsole);
+    out_ += SgrParameters(attribute, options_.linuxConsole);
   } else if (options_.linuxConsole) {
     // Bold (22 ends it) and blink (25 ends it) give the bright halves there.
     if ((fg ^ oldFg) & 8) add(fg >= 8 ? 1 : 22);
@@ -615,7 +688,7 @@ void TerminalConsole::SetShownAttribute(Attribute attribute) {
     if (fg != oldFg) add((fg < 8 ? 30 : 90) + AnsiColour(fg));
     if (bg != oldBg) add((bg < 8 ? 40 : 100) + AnsiColour(bg));
   }
-  out_ += "\x1b[" + params + "m";
+  out_ += 'm';
   outAttr_ = attribute;
 }
 
@@ -632,25 +705,39 @@ void TerminalConsole::ClearForRepaint(const Grid& cells) {
     return;
   }
   // The terminal fills a cleared screen with the current background, so clearing in the
-  // colours most of the shown blanks have leaves only the rest of the screen to send.
-  std::array<int, 256> counts{};
-  int blanks = 0;
-  for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
-    for (const Cell& cell : cells[r]) {
-      if (cell.ch != ' ') continue;
-      ++counts[cell.attr];
-      ++blanks;
-    }
+  // colours most of the shown blanks have leaves only the rest of the screen to send. Those
+  // are nearly always the colours of the first blank: when more than half of the blanks
+  // have them no others can have more, and only otherwise is every colour counted.
+  const int firstRow = viewTop_ - 1;
+  const int endRow = firstRow + viewRows;
+  int fill = outAttr_ >= 0 ? outAttr_ : cells[firstRow][0].attr;
+  const Cell* first = nullptr;
+  for (int r = firstRow; r < endRow && first == nullptr; ++r) {
+    auto blank = std::find_if(cells[r].begin(), cells[r].end(),
+                              [](const Cell& cell) { return cell.ch == ' '; });
+    if (blank != cells[r].end()) first = &*blank;
   }
-  int fill = outAttr_ >= 0 ? outAttr_ : cells[viewTop_ - 1][0].attr;
-  if (blanks > 0) {
+  int blanks = 0;
+  int firstBlanks = 0;
+  for (int r = firstRow; r < endRow && first != nullptr; ++r) {
+    CountBlanks(cells[r], *first, blanks, firstBlanks);
+  }
+  if (first != nullptr && firstBlanks * 2 > blanks) {
+    fill = first->attr;
+  } else if (blanks > 0) {
+    std::array<int, 256> counts{};
+    for (int r = firstRow; r < endRow; ++r) {
+      for (const Cell& cell : cells[r]) {
+        if (cell.ch == ' ') ++counts[cell.attr];
+      }
+    }
     for (int a = 0; a < 256; ++a) {
       if (counts[a] > counts[fill]) fill = a;
     }
   }
   SetShownAttribute(static_cast<Attribute>(fill));
   out_ += "\x1b[2J";
-  for (int r = viewTop_ - 1; r < viewTop_ - 1 + viewRows; ++r) {
+  for (int r = firstRow; r < endRow; ++r) {
     front_[r].fill(Cell{' ', static_cast<Attribute>(fill)});
     rowShown_[r] = true;
   }
@@ -759,11 +846,13 @@ void TerminalConsole::Flush() {
       tail = kColumns - 1;
       while (tail > 0 && row[tail - 1] == last) --tail;
     }
-    for (int c = 0; c < kColumns; ++c) {
+    const int termRow = TerminalRow(r + 1);
+    // Only the changed cells of a row that is shown; every cell of one that is not.
+    auto nextCell = [&](int c) { return shown ? NextChange(front_[r], row, c) : c; };
+    for (int c = nextCell(0); c < kColumns; c = nextCell(c + 1)) {
       const Cell& cell = row[c];
-      if (shown && front_[r][c] == cell) continue;
       hideCursor();
-      MoveTo(TerminalRow(r + 1), c + 1);
+      if (outRow_ != termRow || outColumn_ != c + 1) MoveTo(termRow, c + 1);
       if (c >= tail) {
         int changed = 0;
         for (int k = c; k < kColumns; ++k) changed += shown && front_[r][k] == row[k] ? 0 : 1;
@@ -775,7 +864,7 @@ void TerminalConsole::Flush() {
         }
         tail = kColumns;  // not worth it here, nor further along the row
       }
-      SetShownAttribute(cell.attr);
+      if (cell.attr != outAttr_) SetShownAttribute(cell.attr);
       encoder_.Append(out_, cell.ch);
       front_[r][c] = cell;
       // Past the last column the terminal's cursor column is not certain.
@@ -790,7 +879,7 @@ void TerminalConsole::Flush() {
   }
   int mouse = mouseWanted_ ? 1 : 0;
   if (mouse != shownMouse_) {
-    out_ += mouse ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1000l\x1b[?1006l";
+    out_ += mouse ? "\x1b[?1000;1006h" : "\x1b[?1000;1006l";
     shownMouse_ = mouse;
   }
   if (CursorVisible()) {

@@ -116,6 +116,9 @@ class TerminalConsole : public BufferedConsole {
   void ReadInput();
   void WriteOut();
   void MoveTo(int row, int column);
+  // Moves the cursor along terminal row from fromColumn to toColumn by writing again the
+  // cells shown there, when each is shown in the current colours as one byte of its own.
+  bool RewriteShown(int row, int fromColumn, int toColumn);
   // Sends the SGR change from the shown attribute to this one, only the parts that differ.
   void SetShownAttribute(Attribute attribute);
   // Clears the screen in the attribute most blanks of the frame have and takes that blank

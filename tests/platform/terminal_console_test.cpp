@@ -46,8 +46,7 @@ TEST_F(PtyTest, EntersRawModeAndTheAlternateScreenAndRestoresBoth) {
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);
   std::string entered = Drain();
   EXPECT_NE(entered.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_NE(entered.find("\x1b[?2004h"), std::string::npos);
-  EXPECT_NE(entered.find("\x1b[?1036s\x1b[?1036h"), std::string::npos);
+  EXPECT_NE(entered.find("\x1b[?1036s\x1b[?1036;2004h"), std::string::npos);
 
   console_->Restore();
   console_->Restore();  // idempotent: nothing more is sent
@@ -83,6 +82,18 @@ TEST_F(PtyTest, FlushSendsOnlyTheChangedCells) {
   console_->WriteCell(3, 10, Cell{'C', 0x1E});
   console_->Flush();
   EXPECT_EQ(Drain(), "\x1b[3;5HAB\x1b[3CC");
+
+  // Unchanged cells between changes are written again where they are shown in the colours in
+  // use and that is shorter than the cursor step (up to three of them).
+  console_->SetCursor(4, 1);
+  console_->Write("ABCDEFGHIJ");
+  console_->Flush();
+  Drain();
+  console_->WriteCell(4, 1, Cell{'a', 0x1E});
+  console_->WriteCell(4, 5, Cell{'e', 0x1E});
+  console_->WriteCell(4, 10, Cell{'j', 0x1E});
+  console_->Flush();
+  EXPECT_EQ(Drain(), "\raBCDe\x1b[4Cj");
 }
 
 // A repaint in both dialects: xterm's bright colours, and the Linux console's bold/blink.
@@ -259,8 +270,9 @@ TEST_F(PtyTest, CellsAreShownAsUnicode) {
   console_->Write("\xC9\xCD\xBB \x82\x80\xD5");  // ╔═╗ é Ç €
   console_->WriteCodePoint(U'\u25BA');
   console_->Flush();
-  // The blank was already there in the same colours: skipped with a cursor step.
-  EXPECT_EQ(Drain(), "\x1b[H╔═╗\x1b[CéÇ€►");
+  // The blank was already there in the same colours: written again, one byte where a cursor
+  // step takes three.
+  EXPECT_EQ(Drain(), "\x1b[H╔═╗ éÇ€►");
 }
 
 TEST_F(PtyTest, CursorShapeVisibilityMouseClipboardAndBeep) {
@@ -276,7 +288,7 @@ TEST_F(PtyTest, CursorShapeVisibilityMouseClipboardAndBeep) {
   std::string out = Drain();
   EXPECT_NE(out.find("\x1b[2 q"), std::string::npos);
   EXPECT_NE(out.find("\x1b[5;7H"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1000;1006h"), std::string::npos);
   EXPECT_NE(out.find('\a'), std::string::npos);
   EXPECT_NE(out.find("\x1b]52;c;w6k=\x07"), std::string::npos);  // base64 of UTF-8 "é"
 
@@ -287,7 +299,7 @@ TEST_F(PtyTest, CursorShapeVisibilityMouseClipboardAndBeep) {
   out = Drain();
   EXPECT_NE(out.find("\x1b[4 q"), std::string::npos);
   EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[?1000l\x1b[?1006l"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1000;1006l"), std::string::npos);
 }
 
 // Whether out sets a cursor style (CSI n SP q).
@@ -378,7 +390,7 @@ TEST_F(PtyTest, WithoutMouseReportingNoMouseModesAreSent) {
   EXPECT_EQ(console_->MouseButtons(), 0);
   console_->SetMouseReporting(true);
   console_->Flush();
-  EXPECT_EQ(Drain().find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(Drain().find("\x1b[?1000;1006h"), std::string::npos);
 }
 
 TEST_F(PtyTest, LinuxConsoleCursorShapes) {
