@@ -46,10 +46,11 @@ namespace {
 class ValuesFinder {
  public:
   explicit ValuesFinder(std::span<const IniKey> keys, bool wholeSections = false)
-      : keys_(keys),
-        state_(keys.size(), State::Waiting),
-        values_(keys.size()),
-        wholeSections_(wholeSections) {}
+      : state_(keys.size(), State::Waiting), values_(keys.size()), wholeSections_(wholeSections) {
+    // Trimmed once here rather than at every line.
+    keys_.reserve(keys.size());
+    for (const IniKey& key : keys) keys_.push_back({TrimBlanks(key.section), TrimBlanks(key.key)});
+  }
 
   // False once every key is settled.
   bool Line(std::string_view rawLine) {
@@ -64,7 +65,7 @@ class ValuesFinder {
       for (std::size_t i = 0; i < keys_.size(); ++i) {
         if (state_[i] == State::Inside) {
           Settle(i);  // its section ends here; this header is not compared for it
-        } else if (state_[i] == State::Waiting && ini::NamesEqual(name, keys_[i].section)) {
+        } else if (state_[i] == State::Waiting && ini::TrimmedNamesEqual(name, keys_[i].section)) {
           state_[i] = State::Inside;
           ++inside_;
           if (wholeSections_) values_[i].append("[").append(name).append("]\r\n");
@@ -74,12 +75,12 @@ class ValuesFinder {
     }
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return true;
-    std::string_view name = line.substr(0, equals);
+    std::string_view name = TrimBlanks(line.substr(0, equals));
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (state_[i] != State::Inside) continue;
       if (wholeSections_) {
         values_[i].append(line).append("\r\n");
-      } else if (ini::NamesEqual(name, keys_[i].key)) {
+      } else if (ini::TrimmedNamesEqual(name, keys_[i].key)) {
         values_[i] = ini::Unquote(line.substr(equals + 1));
         Settle(i);
       }
@@ -97,7 +98,7 @@ class ValuesFinder {
     ++settled_;
   }
 
-  std::span<const IniKey> keys_;
+  std::vector<IniKey> keys_;
   std::vector<State> state_;
   std::vector<std::string> values_;
   bool wholeSections_;

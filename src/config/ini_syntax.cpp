@@ -34,8 +34,10 @@ char UpperAscii(char c) {
 }  // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b) {
-  a = TrimBlanks(a);
-  b = TrimBlanks(b);
+  return TrimmedNamesEqual(TrimBlanks(a), TrimBlanks(b));
+}
+
+bool TrimmedNamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;

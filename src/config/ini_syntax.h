@@ -84,6 +84,9 @@ std::string_view CleanForm(std::string_view line);
 
 // Compares two names ignoring the case of A-Z and blanks at both ends.
 bool NamesEqual(std::string_view a, std::string_view b);
+// The same for names already without blanks at their ends (TrimBlanks), for a reader that
+// compares one name with many.
+bool TrimmedNamesEqual(std::string_view a, std::string_view b);
 
 // For a cleaned line starting with "[": the section name (up to "]" or the end, trimmed).
 std::string_view SectionName(std::string_view cleanLine);
