@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "platform/codepage.h"
@@ -87,10 +88,19 @@ constexpr int kEraseWorth = 3;
 // four).
 constexpr int kRewriteMost = 3;
 
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+// Appends ESC [, the numbers separated by ";", and final, made in place and appended in
+// one piece.
+void AppendCsi(std::string& out, std::span<const int> numbers, char final) {
+  char sequence[64];
+  char* end = sequence;
+  *end++ = '\x1b';
+  *end++ = '[';
+  for (int number : numbers) {
+    if (end != sequence + 2) *end++ = ';';
+    end = std::to_chars(end, sequence + sizeof sequence - 1, number).ptr;
+  }
+  *end++ = final;
+  out.append(sequence, static_cast<std::size_t>(end - sequence));
 }
 
 // Adds to blanks the row's blank cells and to firsts those equal to first. Each row is
@@ -626,9 +636,7 @@ void TerminalConsole::MoveTo(int row, int column) {
   if (outRow_ == row && column > outColumn_ && outColumn_ > 0) {
     int gap = column - outColumn_;
     if (gap <= kRewriteMost && RewriteShown(row, outColumn_, column)) return;
-    out_ += "\x1b[";
-    if (gap > 1) AppendNumber(out_, gap);
-    out_ += 'C';
+    AppendCsi(out_, std::span(&gap, gap > 1 ? 1 : 0), 'C');
   } else if (column == 1 && outRow_ == row) {
     out_ += '\r';
   } else if (column == 1 && outRow_ > 0 && outRow_ + 1 == row) {
@@ -636,13 +644,9 @@ void TerminalConsole::MoveTo(int row, int column) {
     // last one is ever asked for, so it never scrolls.
     out_ += "\r\n";
   } else {
-    out_ += "\x1b[";
-    if (column != 1 || row != 1) AppendNumber(out_, row);
-    if (column != 1) {
-      out_ += ';';
-      AppendNumber(out_, column);
-    }
-    out_ += 'H';
+    // Column and row 1 go without saying.
+    const int position[] = {row, column};
+    AppendCsi(out_, std::span(position, column != 1 ? 2 : row != 1 ? 1 : 0), 'H');
   }
   outRow_ = row;
   outColumn_ = column;
@@ -654,41 +658,45 @@ bool TerminalConsole::RewriteShown(int row, int fromColumn, int toColumn) {
     return false;
   }
   const auto& shown = front_[screenRow - 1];
+  char text[kRewriteMost];
+  std::size_t length = 0;
   for (int c = fromColumn; c < toColumn; ++c) {
     const Cell& cell = shown[c - 1];
-    if (cell.attr != outAttr_ || !encoder_.AppendsAsItself(cell.ch)) return false;
+    if (length == sizeof text || cell.attr != outAttr_ || !encoder_.AppendsAsItself(cell.ch)) {
+      return false;
+    }
+    text[length++] = static_cast<char>(cell.ch);
   }
-  for (int c = fromColumn; c < toColumn; ++c) out_ += static_cast<char>(shown[c - 1].ch);
+  out_.append(text, length);
   outColumn_ = toColumn;
   return true;
 }
 
 void TerminalConsole::SetShownAttribute(Attribute attribute) {
   if (attribute == outAttr_) return;
+  if (outAttr_ < 0) {
+    out_ += "\x1b[" + SgrParameters(attribute, options_.linuxConsole) + "m";
+    outAttr_ = attribute;
+    return;
+  }
+  // Only the parts that differ from the shown attribute.
   int fg = attribute & 15;
   int bg = (attribute >> 4) & 15;
   int oldFg = outAttr_ & 15;
   int oldBg = (outAttr_ >> 4) & 15;
-  out_ += "\x1b[";
-  bool first = true;
-  auto add = [this, &first](int value) {
-    if (!first) out_ += ';';
-    first = false;
-    AppendNumber(out_, value);
-  };
-  if (outAttr_ < 0) {
-    out_ += SgrParameters(attribute, options_.linuxConsole);
-  } else if (options_.linuxConsole) {
+  int params[4];
+  std::size_t count = 0;
+  if (options_.linuxConsole) {
     // Bold (22 ends it) and blink (25 ends it) give the bright halves there.
-    if ((fg ^ oldFg) & 8) add(fg >= 8 ? 1 : 22);
-    if ((bg ^ oldBg) & 8) add(bg >= 8 ? 5 : 25);
-    if ((fg ^ oldFg) & 7) add(30 + AnsiColour(fg));
-    if ((bg ^ oldBg) & 7) add(40 + AnsiColour(bg));
+    if ((fg ^ oldFg) & 8) params[count++] = fg >= 8 ? 1 : 22;
+    if ((bg ^ oldBg) & 8) params[count++] = bg >= 8 ? 5 : 25;
+    if ((fg ^ oldFg) & 7) params[count++] = 30 + AnsiColour(fg);
+    if ((bg ^ oldBg) & 7) params[count++] = 40 + AnsiColour(bg);
   } else {
-    if (fg != oldFg) add((fg < 8 ? 30 : 90) + AnsiColour(fg));
-    if (bg != oldBg) add((bg < 8 ? 40 : 100) + AnsiColour(bg));
+    if (fg != oldFg) params[count++] = (fg < 8 ? 30 : 90) + AnsiColour(fg);
+    if (bg != oldBg) params[count++] = (bg < 8 ? 40 : 100) + AnsiColour(bg);
   }
-  out_ += 'm';
+  AppendCsi(out_, std::span(params, count), 'm');
   outAttr_ = attribute;
 }
 
@@ -847,16 +855,17 @@ void TerminalConsole::Flush() {
       while (tail > 0 && row[tail - 1] == last) --tail;
     }
     const int termRow = TerminalRow(r + 1);
+    auto changed = [&](int k) { return !shown || front_[r][k] != row[k]; };
     // Only the changed cells of a row that is shown; every cell of one that is not.
     auto nextCell = [&](int c) { return shown ? NextChange(front_[r], row, c) : c; };
-    for (int c = nextCell(0); c < kColumns; c = nextCell(c + 1)) {
+    for (int c = nextCell(0); c < kColumns; c = nextCell(c)) {
       const Cell& cell = row[c];
       hideCursor();
       if (outRow_ != termRow || outColumn_ != c + 1) MoveTo(termRow, c + 1);
       if (c >= tail) {
-        int changed = 0;
-        for (int k = c; k < kColumns; ++k) changed += shown && front_[r][k] == row[k] ? 0 : 1;
-        if (changed >= kEraseWorth) {
+        int changedCells = 0;
+        for (int k = c; k < kColumns; ++k) changedCells += changed(k) ? 1 : 0;
+        if (changedCells >= kEraseWorth) {
           SetShownAttribute(last.attr);
           out_ += "\x1b[K";
           for (int k = c; k < kColumns; ++k) front_[r][k] = last;
@@ -865,10 +874,25 @@ void TerminalConsole::Flush() {
         tail = kColumns;  // not worth it here, nor further along the row
       }
       if (cell.attr != outAttr_) SetShownAttribute(cell.attr);
-      encoder_.Append(out_, cell.ch);
-      front_[r][c] = cell;
+      int end = c + 1;
+      if (encoder_.AppendsAsItself(cell.ch)) {
+        // The changed cells that follow in the same colours, each one byte of its own, go
+        // with it in one piece (up to the closing run of blanks, which may be erased).
+        char text[kColumns];
+        text[0] = static_cast<char>(cell.ch);
+        while (end < tail && changed(end) && row[end].attr == cell.attr &&
+               encoder_.AppendsAsItself(row[end].ch)) {
+          text[end - c] = static_cast<char>(row[end].ch);
+          ++end;
+        }
+        out_.append(text, static_cast<std::size_t>(end - c));
+      } else {
+        encoder_.Append(out_, cell.ch);
+      }
+      std::copy(row.begin() + c, row.begin() + end, front_[r].begin() + c);
       // Past the last column the terminal's cursor column is not certain.
-      outColumn_ = c + 2 <= kColumns ? c + 2 : 0;
+      outColumn_ = end + 1 <= kColumns ? end + 1 : 0;
+      c = end;
     }
     rowShown_[r] = true;  // a row that was not shown has had every cell drawn
   }
