@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <string>
 
 namespace zt {
@@ -23,19 +22,8 @@ std::size_t DecimalPrefixLength(std::string_view text) {
 
 namespace {
 
-// A number of at most 15 digits with no fraction or exponent, the form of nearly every number
-// the program reads: its value is exact in a double, as strtod gives it, without the cost.
-std::optional<double> WholeNumber(std::string_view number) {
-  const bool negative = number[0] == '-';
-  if (number[0] == '+' || negative) number.remove_prefix(1);
-  if (number.size() > 15) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : number) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  const double magnitude = static_cast<double>(value);
-  return negative ? -magnitude : magnitude;
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 double ParsedNumber(std::string_view number) {
@@ -48,12 +36,31 @@ double ParsedNumber(std::string_view number) {
 }  // namespace
 
 double NumericValue(std::string_view text) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return 0.0;
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  // Nearly every number read is a whole one of a few digits, read here in one pass: at most
+  // 15 digits, with no fraction or exponent, its value is exact in a double, as strtod
+  // gives it.
+  std::size_t i = start;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || negative)) ++i;
+  const std::size_t firstDigit = i;
+  std::int64_t whole = 0;
+  while (i < text.size() && i - firstDigit < 15 && IsDigit(text[i])) {
+    whole = whole * 10 + (text[i] - '0');
+    ++i;
+  }
+  const bool ended =
+      i == text.size() || (!IsDigit(text[i]) && text[i] != '.' && text[i] != 'e' && text[i] != 'E');
+  if (i > firstDigit && ended) {
+    const double magnitude = static_cast<double>(whole);
+    return negative ? -magnitude : magnitude;
+  }
+  // Any other number: its extent by the rules, then its value from strtod.
   std::size_t length = DecimalPrefixLength(text.substr(start));
   if (length == 0) return 0.0;
-  std::size_t i = start + length;
-  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  i = start + length;
+  auto isDigit = [&](std::size_t k) { return k < text.size() && IsDigit(text[k]); };
   std::size_t end = i;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t k = i + 1;
@@ -63,9 +70,7 @@ double NumericValue(std::string_view text) {
       end = k;
     }
   }
-  std::string_view number = text.substr(start, end - start);
-  if (std::optional<double> whole = WholeNumber(number)) return *whole;
-  return ParsedNumber(number);
+  return ParsedNumber(text.substr(start, end - start));
 }
 
 namespace {

@@ -47,23 +47,17 @@ class ValueReader {
   }
 
   std::int16_t Number() {
-    std::string written;
-    return Number(written);
+    std::string withoutTabs;
+    return Int16Value(NumberText(withoutTabs));
   }
 
   // The number, and its text as the file writes it ("0" when it is empty), for messages:
   // a count of 70000 is held as 32767 but reported as 70000.
   std::int16_t Number(std::string& written) {
-    SkipBlanks();
-    written.clear();
-    while (!AtEnd() && data_[pos_] != ',' && data_[pos_] != ' ' && !IsLineEnd(data_[pos_])) {
-      if (data_[pos_] != '\t') written.push_back(data_[pos_]);
-      ++pos_;
-    }
-    EndValue();
-    const std::int16_t value = Int16Value(written);
-    if (written.empty()) written = "0";
-    return value;
+    std::string withoutTabs;
+    const std::string_view text = NumberText(withoutTabs);
+    written = text.empty() ? std::string_view("0") : text;
+    return Int16Value(text);
   }
 
   std::string Text() {
@@ -103,6 +97,25 @@ class ValueReader {
   }
 
  private:
+  // The text of a number value, tabs left out: a view of the data unless it has tabs, else
+  // kept in withoutTabs.
+  std::string_view NumberText(std::string& withoutTabs) {
+    SkipBlanks();
+    const std::size_t start = pos_;
+    bool tabs = false;
+    while (!AtEnd() && data_[pos_] != ',' && data_[pos_] != ' ' && !IsLineEnd(data_[pos_])) {
+      tabs = tabs || data_[pos_] == '\t';
+      ++pos_;
+    }
+    std::string_view text = data_.substr(start, pos_ - start);
+    EndValue();
+    if (!tabs) return text;
+    for (char c : text) {
+      if (c != '\t') withoutTabs.push_back(c);
+    }
+    return withoutTabs;
+  }
+
   void SkipBlanks() {
     while (!AtEnd() && data_[pos_] == ' ') ++pos_;
   }
