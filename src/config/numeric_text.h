@@ -23,7 +23,14 @@ std::int32_t ToInt32(double value);
 
 // NumericValue followed by ToInt16.
 inline std::int16_t Int16Value(std::string_view text) {
-  return ToInt16(NumericValue(text));
+  // One to four digits, what most counts and settings are: their value at once.
+  bool digits = !text.empty() && text.size() <= 4;
+  int value = 0;
+  for (std::size_t i = 0; digits && i < text.size(); ++i) {
+    digits = text[i] >= '0' && text[i] <= '9';
+    value = value * 10 + (text[i] - '0');
+  }
+  return digits ? static_cast<std::int16_t>(value) : ToInt16(NumericValue(text));
 }
 
 }  // namespace zt

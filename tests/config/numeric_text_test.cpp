@@ -59,5 +59,13 @@ TEST(ToInt16, RoundsHalvesToEvenAndSaturates) {
   EXPECT_EQ(Int16Value(" 70000"), 32767);
 }
 
+TEST(Int16Value, ShortDigitStringsReadAsEveryNumberIs) {
+  // Up to four digits take a shorter way than the others; the value must not tell.
+  const char* const cases[] = {"",    "0",   "7",  "0042", "9999",  "12345", "70000",
+                               "-5",  "+5",  " 5", "5 ",   "1.5",   "2.5",   "12a",
+                               "\t5", "1e3", "-",  ".",    "-0042", "999."};
+  for (const char* text : cases) EXPECT_EQ(Int16Value(text), ToInt16(NumericValue(text))) << text;
+}
+
 }  // namespace
 }  // namespace zt
