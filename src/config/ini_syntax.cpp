@@ -27,22 +27,8 @@ std::string_view CleanForm(std::string_view line) {
   return TrimBlanks(StripCommentAndIndent(line));
 }
 
-namespace {
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-}  // namespace
-
 bool NamesEqual(std::string_view a, std::string_view b) {
   return TrimmedNamesEqual(TrimBlanks(a), TrimBlanks(b));
-}
-
-bool TrimmedNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view SectionName(std::string_view cleanLine) {

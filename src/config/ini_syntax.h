@@ -86,7 +86,17 @@ std::string_view CleanForm(std::string_view line);
 bool NamesEqual(std::string_view a, std::string_view b);
 // The same for names already without blanks at their ends (TrimBlanks), for a reader that
 // compares one name with many.
-bool TrimmedNamesEqual(std::string_view a, std::string_view b);
+inline bool TrimmedNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // Two bytes differing only in the case bit are the same letter when one is a-z.
+    const char x = a[i];
+    const char y = b[i];
+    const char lower = static_cast<char>(x | 0x20);
+    if (x != y && ((x ^ y) != 0x20 || lower < 'a' || lower > 'z')) return false;
+  }
+  return true;
+}
 
 // For a cleaned line starting with "[": the section name (up to "]" or the end, trimmed).
 std::string_view SectionName(std::string_view cleanLine);

@@ -26,6 +26,8 @@ TEST(ReadIniValue, LineRules) {
       {"header without bracket", "[Menu\r\nTitol=x\r\n", "Menu", "Titol", "x"},
       {"indented key", "[Menu]\r\n   Titol=x\r\n", "Menu", "Titol", "x"},
       {"key case", "[Menu]\r\ntitol=x\r\n", "Menu", "Titol", "x"},
+      {"case of A-Z only", "[Menu]\r\nTitol\xC9=x\r\n", "Menu", "Titol\xE9", ""},
+      {"signs are no letters", "[Menu]\r\nTitol@=x\r\n", "Menu", "Titol`", ""},
       {"value keeps leading blank", "[Menu]\r\nTitol = abc\r\n", "Menu", "Titol", " abc"},
       {"value keeps trailing blanks", "[Menu]\r\nTitol=abc   ;c\r\n", "Menu", "Titol", "abc   "},
       {"quotes removed", "[Menu]\r\nTitol=\"abc\"\r\n", "Menu", "Titol", "abc"},
