@@ -6,7 +6,7 @@
 # scripts/test-terminals: the terminals and X tools).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libncurses-dev tmux valgrind python3)
+packages=(cmake ninja-build g++ lld clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libncurses-dev tmux valgrind python3)
 [ $# -gt 0 ] && packages=("$@")
 
 if ! command -v dpkg >/dev/null 2>&1; then
