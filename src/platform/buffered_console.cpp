@@ -13,7 +13,7 @@ bool OnScreen(int row, int column) {
 }
 }  // namespace
 
-const BufferedConsole::Grid BufferedConsole::kBlankGrid{};
+constinit const BufferedConsole::Grid BufferedConsole::kBlankGrid{};
 
 void BufferedConsole::SetCursor(int row, int column) {
   cursorRow_ = std::clamp(row, 1, kRows);
