@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -256,14 +255,9 @@ class Call : public EngineCall {
     if (const std::int16_t st = TakeLock(found.position); st != btr::kOk) return st;
     const std::string& rec = found.record;
     SetCurrent(found.position, keyNumber, rec);
-    if (withKey && ValidKey(keyNumber)) {
-      const std::string raw = recengine::RawKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
-      std::memcpy(key_, raw.data(), raw.size());
-    }
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, rec.size()));
-    if (n > 0) std::memcpy(data_, rec.data(), n);
-    dataLength_ = n;
-    return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
+    if (withKey && ValidKey(keyNumber))
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
+    return ReturnData(rec);
   }
 
   std::int16_t Get(std::int16_t op) override {
@@ -310,10 +304,7 @@ class Call : public EngineCall {
     if (!open_->hasCurrent) return btr::kInvalidPositioning;
     if (File().db.ReadByPosition(btr::kGetDirect, open_->position, File().found) != btr::kOk)
       return btr::kInvalidPositioning;
-    if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    PutLe32(data_, open_->position);
-    dataLength_ = 4;
-    return btr::kOk;
+    return ReturnPosition(open_->position);
   }
 
   std::int16_t GetDirect() override {
@@ -328,11 +319,7 @@ class Call : public EngineCall {
   std::int16_t Stat() override {
     std::uint32_t count = 0;
     if (const std::int16_t st = File().db.RecordCount(count); st != btr::kOk) return st;
-    const std::string stat = recengine::StatBytes(Layout(), count);
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
-    std::memcpy(data_, stat.data(), n);
-    dataLength_ = n;
-    return n < stat.size() ? btr::kDataBufferTooShort : btr::kOk;
+    return ReturnData(recengine::StatBytes(Layout(), count));
   }
 
   // Changing -------------------------------------------------------------------------
@@ -350,9 +337,7 @@ class Call : public EngineCall {
     }
     if (ValidKey(keyNumber_)) {
       SetCurrent(position, keyNumber_, record);
-      const std::string raw =
-          recengine::RawKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
-      std::memcpy(key_, raw.data(), raw.size());
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
     }
     return btr::kOk;
   }

@@ -1,7 +1,6 @@
 // The in-memory record manager: one BTRCALL entry point over files kept in a shared store.
 #include "engine/memory_record_engine.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -116,15 +115,9 @@ class Call : public EngineCall {
     const std::string& rec = Data().records.at(position);
     SetCurrent(position, keyNumber);
     TakeLock(position);
-    if (withKey && ValidKey(keyNumber)) {
-      const std::string raw = recengine::RawKey(Layout(), keyNumber, rec);
-      std::memcpy(key_, raw.data(), raw.size());
-    }
-    const std::uint32_t room = dataLength_;
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(room, rec.size()));
-    if (n > 0) std::memcpy(data_, rec.data(), n);
-    dataLength_ = n;
-    return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
+    if (withKey && ValidKey(keyNumber))
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
+    return ReturnData(rec);
   }
 
   std::int16_t Get(std::int16_t op) override {
@@ -212,10 +205,7 @@ class Call : public EngineCall {
   std::int16_t GetPosition() override {
     if (!open_->hasCurrent || !Data().records.count(open_->position))
       return btr::kInvalidPositioning;
-    if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    PutLe32(data_, open_->position);
-    dataLength_ = 4;
-    return btr::kOk;
+    return ReturnPosition(open_->position);
   }
 
   std::int16_t GetDirect() override {
@@ -227,12 +217,8 @@ class Call : public EngineCall {
   }
 
   std::int16_t Stat() override {
-    const std::string stat =
-        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size()));
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
-    std::memcpy(data_, stat.data(), n);
-    dataLength_ = n;
-    return n < stat.size() ? btr::kDataBufferTooShort : btr::kOk;
+    return ReturnData(
+        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size())));
   }
 
   // Status 0 when every unique key of record is free (ignoring the record at `self`).
@@ -270,8 +256,7 @@ class Call : public EngineCall {
     Index(position, true);
     if (ValidKey(keyNumber_)) {
       SetCurrent(position, keyNumber_);
-      const std::string raw = recengine::RawKey(Layout(), keyNumber_, record);
-      std::memcpy(key_, raw.data(), raw.size());
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
     }
     return btr::kOk;
   }
