@@ -20,6 +20,21 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {'Z', 't', 'R', 'e'};
 constexpr std::uint32_t kMaxPosition = std::numeric_limits<std::uint32_t>::max();
 
+// Puts an empty file of a checked layout under name, over any file of that name; 85 while
+// a connection has it open.
+std::int16_t PutEmptyFile(MemoryRecordStore::State& state, std::string_view name,
+                          const RecordFileLayout& layout) {
+  for (const auto& [id, o] : state.opens)
+    if (o.name == name) return btr::kFileInUse;
+  auto file = std::make_shared<File>();
+  file->data.layout = layout;
+  for (auto& key : file->data.layout.keys)
+    for (auto& seg : key) seg.flags &= ~btr::kSegAnotherFollows;
+  file->data.indexes.resize(layout.keys.size());
+  state.files[std::string(name)] = std::move(file);
+  return btr::kOk;
+}
+
 // One call of one client.
 class Call : public EngineCall {
  public:
@@ -333,13 +348,7 @@ class Call : public EngineCall {
     const std::string name = NameFromKey();
     if (name.empty()) return btr::kFileNotFound;
     if (keyNumber_ == btr::kCreateNoReplace && s_.files.count(name)) return btr::kFileExists;
-    for (const auto& [id, o] : s_.opens)
-      if (o.name == name) return btr::kFileInUse;
-    auto file = std::make_shared<File>();
-    file->data.layout = layout;
-    file->data.indexes.resize(layout.keys.size());
-    s_.files[name] = std::move(file);
-    return btr::kOk;
+    return PutEmptyFile(s_, name, layout);
   }
 
   std::int16_t BeginTransaction() override {
@@ -383,15 +392,7 @@ MemoryRecordStore::~MemoryRecordStore() = default;
 
 std::int16_t MemoryRecordStore::CreateFile(std::string_view name, const RecordFileLayout& layout) {
   if (const std::int16_t st = recengine::CheckLayout(layout); st != 0) return st;
-  for (const auto& [id, o] : state_->opens)
-    if (o.name == name) return btr::kFileInUse;
-  auto file = std::make_shared<File>();
-  file->data.layout = layout;
-  for (auto& key : file->data.layout.keys)
-    for (auto& seg : key) seg.flags &= ~btr::kSegAnotherFollows;
-  file->data.indexes.resize(layout.keys.size());
-  state_->files[std::string(name)] = std::move(file);
-  return btr::kOk;
+  return PutEmptyFile(*state_, name, layout);
 }
 
 bool MemoryRecordStore::HasFile(std::string_view name) const {
