@@ -15,6 +15,7 @@
 #include "engine/record_database.h"
 #include "engine/record_file_layout.h"
 #include "engine/record_lock_file.h"
+#include "platform/files.h"
 
 namespace zt {
 
@@ -53,9 +54,8 @@ struct OpenFile : Currency {
 using FileId = std::pair<dev_t, ino_t>;
 
 bool SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = FolderOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   ::close(fd);
