@@ -424,7 +424,8 @@ class Call : public EngineCall {
     return btr::kOk;
   }
 
-  std::int16_t Close() override {
+  // Ends the open of open_: its record locks go, and its share of the file's open byte.
+  void EndOpen() {
     ReleaseLocks(false);
     std::shared_ptr<SharedFile> file = open_->file;
     const bool exclusive = open_->exclusive;
@@ -436,23 +437,21 @@ class Call : public EngineCall {
       file->locks.Unlock(RecordLockFile::kOpenByte);
     else if (exclusive && file->exclusiveOpens == 0)
       file->locks.Lock(RecordLockFile::kOpenByte, false, btr::kFileInUse);
+  }
+
+  std::int16_t Close() override {
+    EndOpen();
     std::memset(pb_, 0, btr::kPositionBlockSize);
     return btr::kOk;
   }
 
   std::int16_t Reset() override {
     EndTransaction(true);
-    s_.transaction = false;
-    for (auto it = s_.opens.begin(); it != s_.opens.end();) {
-      openId_ = it->first;
-      open_ = &it->second;
-      ReleaseLocks(false);
-      SharedFile& file = File();
-      if (--file.opens == 0) file.locks.Unlock(RecordLockFile::kOpenByte);
-      if (open_->exclusive) --file.exclusiveOpens;
-      it = s_.opens.erase(it);
+    while (!s_.opens.empty()) {
+      openId_ = s_.opens.begin()->first;
+      open_ = &s_.opens.begin()->second;
+      EndOpen();
     }
-    open_ = nullptr;
     return btr::kOk;
   }
 
