@@ -369,7 +369,7 @@ class Call : public EngineCall {
   }
 
   std::int16_t Reset() override {
-    if (s_.transactions.count(client_)) EndTransaction(true);
+    EndTransaction(true);
     for (auto it = s_.opens.begin(); it != s_.opens.end();) {
       if (it->second.client == client_) {
         auto& locks = it->second.file->locks;
