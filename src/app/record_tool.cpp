@@ -173,6 +173,14 @@ class Tool {
     return true;
   }
 
+  // Opens the file and reads its layout and record count: 0, else kFailed with the reason told.
+  int OpenFile(const std::string& name, std::int8_t mode, RecordFileLayout& layout,
+               std::uint32_t& records) {
+    if (const std::int16_t st = file_.Open(name, mode); st != btr::kOk)
+      return Fail(name, StatusText(st));
+    return file_.Stat(layout, records) ? 0 : Fail(name, "its layout cannot be read");
+  }
+
   int Create(const std::string& path, const std::string& descriptionPath) {
     RecordDescription description;
     if (!ReadDescription(descriptionPath, description)) return kFailed;
@@ -225,10 +233,9 @@ class Tool {
       return 0;
     }
 
-    if (const std::int16_t st = file_.Open(name); st != btr::kOk) return Fail(name, StatusText(st));
     RecordFileLayout layout;
     std::uint32_t before = 0;
-    if (!file_.Stat(layout, before)) return Fail(name, "its layout cannot be read");
+    if (OpenFile(name, btr::kOpenNormal, layout, before) != 0) return kFailed;
     if (recengine::StatBytes(layout, 0) != recengine::StatBytes(description.layout, 0))
       return Fail(name, "its records or keys are not those of " + descriptionPath);
     if (const std::int16_t st = file_.Call(btr::kBeginTransaction); st != btr::kOk)
@@ -255,11 +262,9 @@ class Tool {
     RecordDescription description;
     if (!descriptionPath.empty() && !ReadDescription(descriptionPath, description)) return kFailed;
     const std::string name = ResolvePath(path);
-    if (const std::int16_t st = file_.Open(name, btr::kOpenReadOnly); st != btr::kOk)
-      return Fail(name, StatusText(st));
     RecordFileLayout layout;
     std::uint32_t records = 0;
-    if (!file_.Stat(layout, records)) return Fail(name, "its layout cannot be read");
+    if (OpenFile(name, btr::kOpenReadOnly, layout, records) != 0) return kFailed;
     if (!descriptionPath.empty() && layout.recordLength != description.layout.recordLength)
       return Fail(name, "its records are not those of " + descriptionPath);
     // A file without keys is listed in the order of its records.
@@ -282,11 +287,9 @@ class Tool {
 
   int Check(const std::string& path) {
     const std::string name = ResolvePath(path);
-    if (const std::int16_t st = file_.Open(name, btr::kOpenReadOnly); st != btr::kOk)
-      return Fail(name, StatusText(st));
     RecordFileLayout layout;
     std::uint32_t records = 0;
-    if (!file_.Stat(layout, records)) return Fail(name, "its layout cannot be read");
+    if (OpenFile(name, btr::kOpenReadOnly, layout, records) != 0) return kFailed;
     std::vector<std::string> problems;
     if (CheckRecordFile(name, problems) != btr::kOk) {
       for (const std::string& problem : problems) err_ << name << ": " << problem << "\n";

@@ -1,6 +1,10 @@
 #include "engine/engine_call.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/record_engine.h"
+#include "engine/record_file_layout.h"
 
 namespace zt {
 
@@ -19,6 +23,26 @@ std::string EngineCall::NameFromKey() const {
   std::string name(reinterpret_cast<const char*>(key_), n);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
+}
+
+std::int16_t EngineCall::ReturnData(std::string_view bytes) {
+  const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, bytes.size()));
+  if (n > 0) std::memcpy(data_, bytes.data(), n);
+  dataLength_ = n;
+  return n < bytes.size() ? btr::kDataBufferTooShort : btr::kOk;
+}
+
+std::int16_t EngineCall::ReturnPosition(std::uint32_t position) {
+  if (dataLength_ < 4) return btr::kDataBufferTooShort;
+  PutLe32(data_, position);
+  dataLength_ = 4;
+  return btr::kOk;
+}
+
+void EngineCall::ReturnKey(const RecordFileLayout& layout, std::size_t key,
+                           std::string_view record) {
+  const std::string raw = recengine::RawKey(layout, key, record);
+  std::memcpy(key_, raw.data(), raw.size());
 }
 
 std::int16_t EngineCall::Run(std::int16_t operation) {

@@ -6,8 +6,11 @@
 // name in the buffers.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zt {
+
+struct RecordFileLayout;
 
 std::uint32_t GetLe32(const std::uint8_t* p);
 void PutLe32(std::uint8_t* p, std::uint32_t value);
@@ -66,6 +69,12 @@ class EngineCall {
 
   // The file name in the key buffer: up to its first zero byte, trailing blanks dropped.
   std::string NameFromKey() const;
+  // Hands bytes back in the data buffer, cut to the room given (22 when cut).
+  std::int16_t ReturnData(std::string_view bytes);
+  // Get Position's reply: the 4-byte position (22 when there is no room for it).
+  std::int16_t ReturnPosition(std::uint32_t position);
+  // Puts the value of key `key` of record in the key buffer.
+  void ReturnKey(const RecordFileLayout& layout, std::size_t key, std::string_view record);
 
   std::uint8_t* pb_;
   std::uint8_t* data_;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/record_database.h"
 #include "engine/record_file_layout.h"
 #include "engine/record_lock_file.h"
+#include "platform/files.h"
 
 namespace zt {
 
@@ -54,9 +54,8 @@ struct OpenFile : Currency {
 using FileId = std::pair<dev_t, ino_t>;
 
 bool SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = FolderOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   ::close(fd);
@@ -256,14 +255,9 @@ class Call : public EngineCall {
     if (const std::int16_t st = TakeLock(found.position); st != btr::kOk) return st;
     const std::string& rec = found.record;
     SetCurrent(found.position, keyNumber, rec);
-    if (withKey && ValidKey(keyNumber)) {
-      const std::string raw = recengine::RawKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
-      std::memcpy(key_, raw.data(), raw.size());
-    }
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, rec.size()));
-    if (n > 0) std::memcpy(data_, rec.data(), n);
-    dataLength_ = n;
-    return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
+    if (withKey && ValidKey(keyNumber))
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
+    return ReturnData(rec);
   }
 
   std::int16_t Get(std::int16_t op) override {
@@ -310,10 +304,7 @@ class Call : public EngineCall {
     if (!open_->hasCurrent) return btr::kInvalidPositioning;
     if (File().db.ReadByPosition(btr::kGetDirect, open_->position, File().found) != btr::kOk)
       return btr::kInvalidPositioning;
-    if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    PutLe32(data_, open_->position);
-    dataLength_ = 4;
-    return btr::kOk;
+    return ReturnPosition(open_->position);
   }
 
   std::int16_t GetDirect() override {
@@ -328,11 +319,7 @@ class Call : public EngineCall {
   std::int16_t Stat() override {
     std::uint32_t count = 0;
     if (const std::int16_t st = File().db.RecordCount(count); st != btr::kOk) return st;
-    const std::string stat = recengine::StatBytes(Layout(), count);
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
-    std::memcpy(data_, stat.data(), n);
-    dataLength_ = n;
-    return n < stat.size() ? btr::kDataBufferTooShort : btr::kOk;
+    return ReturnData(recengine::StatBytes(Layout(), count));
   }
 
   // Changing -------------------------------------------------------------------------
@@ -350,9 +337,7 @@ class Call : public EngineCall {
     }
     if (ValidKey(keyNumber_)) {
       SetCurrent(position, keyNumber_, record);
-      const std::string raw =
-          recengine::RawKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
-      std::memcpy(key_, raw.data(), raw.size());
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
     }
     return btr::kOk;
   }
@@ -439,7 +424,8 @@ class Call : public EngineCall {
     return btr::kOk;
   }
 
-  std::int16_t Close() override {
+  // Ends the open of open_: its record locks go, and its share of the file's open byte.
+  void EndOpen() {
     ReleaseLocks(false);
     std::shared_ptr<SharedFile> file = open_->file;
     const bool exclusive = open_->exclusive;
@@ -451,23 +437,21 @@ class Call : public EngineCall {
       file->locks.Unlock(RecordLockFile::kOpenByte);
     else if (exclusive && file->exclusiveOpens == 0)
       file->locks.Lock(RecordLockFile::kOpenByte, false, btr::kFileInUse);
+  }
+
+  std::int16_t Close() override {
+    EndOpen();
     std::memset(pb_, 0, btr::kPositionBlockSize);
     return btr::kOk;
   }
 
   std::int16_t Reset() override {
     EndTransaction(true);
-    s_.transaction = false;
-    for (auto it = s_.opens.begin(); it != s_.opens.end();) {
-      openId_ = it->first;
-      open_ = &it->second;
-      ReleaseLocks(false);
-      SharedFile& file = File();
-      if (--file.opens == 0) file.locks.Unlock(RecordLockFile::kOpenByte);
-      if (open_->exclusive) --file.exclusiveOpens;
-      it = s_.opens.erase(it);
+    while (!s_.opens.empty()) {
+      openId_ = s_.opens.begin()->first;
+      open_ = &s_.opens.begin()->second;
+      EndOpen();
     }
-    open_ = nullptr;
     return btr::kOk;
   }
 

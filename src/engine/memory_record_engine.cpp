@@ -1,7 +1,6 @@
 // The in-memory record manager: one BTRCALL entry point over files kept in a shared store.
 #include "engine/memory_record_engine.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +19,21 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'Z', 't', 'R', 'e'};
 constexpr std::uint32_t kMaxPosition = std::numeric_limits<std::uint32_t>::max();
+
+// Puts an empty file of a checked layout under name, over any file of that name; 85 while
+// a connection has it open.
+std::int16_t PutEmptyFile(MemoryRecordStore::State& state, std::string_view name,
+                          const RecordFileLayout& layout) {
+  for (const auto& [id, o] : state.opens)
+    if (o.name == name) return btr::kFileInUse;
+  auto file = std::make_shared<File>();
+  file->data.layout = layout;
+  for (auto& key : file->data.layout.keys)
+    for (auto& seg : key) seg.flags &= ~btr::kSegAnotherFollows;
+  file->data.indexes.resize(layout.keys.size());
+  state.files[std::string(name)] = std::move(file);
+  return btr::kOk;
+}
 
 // One call of one client.
 class Call : public EngineCall {
@@ -116,15 +130,9 @@ class Call : public EngineCall {
     const std::string& rec = Data().records.at(position);
     SetCurrent(position, keyNumber);
     TakeLock(position);
-    if (withKey && ValidKey(keyNumber)) {
-      const std::string raw = recengine::RawKey(Layout(), keyNumber, rec);
-      std::memcpy(key_, raw.data(), raw.size());
-    }
-    const std::uint32_t room = dataLength_;
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(room, rec.size()));
-    if (n > 0) std::memcpy(data_, rec.data(), n);
-    dataLength_ = n;
-    return n < rec.size() ? btr::kDataBufferTooShort : btr::kOk;
+    if (withKey && ValidKey(keyNumber))
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber), rec);
+    return ReturnData(rec);
   }
 
   std::int16_t Get(std::int16_t op) override {
@@ -212,10 +220,7 @@ class Call : public EngineCall {
   std::int16_t GetPosition() override {
     if (!open_->hasCurrent || !Data().records.count(open_->position))
       return btr::kInvalidPositioning;
-    if (dataLength_ < 4) return btr::kDataBufferTooShort;
-    PutLe32(data_, open_->position);
-    dataLength_ = 4;
-    return btr::kOk;
+    return ReturnPosition(open_->position);
   }
 
   std::int16_t GetDirect() override {
@@ -227,12 +232,8 @@ class Call : public EngineCall {
   }
 
   std::int16_t Stat() override {
-    const std::string stat =
-        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size()));
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(dataLength_, stat.size()));
-    std::memcpy(data_, stat.data(), n);
-    dataLength_ = n;
-    return n < stat.size() ? btr::kDataBufferTooShort : btr::kOk;
+    return ReturnData(
+        recengine::StatBytes(Layout(), static_cast<std::uint32_t>(Data().records.size())));
   }
 
   // Status 0 when every unique key of record is free (ignoring the record at `self`).
@@ -270,8 +271,7 @@ class Call : public EngineCall {
     Index(position, true);
     if (ValidKey(keyNumber_)) {
       SetCurrent(position, keyNumber_);
-      const std::string raw = recengine::RawKey(Layout(), keyNumber_, record);
-      std::memcpy(key_, raw.data(), raw.size());
+      ReturnKey(Layout(), static_cast<std::size_t>(keyNumber_), record);
     }
     return btr::kOk;
   }
@@ -348,13 +348,7 @@ class Call : public EngineCall {
     const std::string name = NameFromKey();
     if (name.empty()) return btr::kFileNotFound;
     if (keyNumber_ == btr::kCreateNoReplace && s_.files.count(name)) return btr::kFileExists;
-    for (const auto& [id, o] : s_.opens)
-      if (o.name == name) return btr::kFileInUse;
-    auto file = std::make_shared<File>();
-    file->data.layout = layout;
-    file->data.indexes.resize(layout.keys.size());
-    s_.files[name] = std::move(file);
-    return btr::kOk;
+    return PutEmptyFile(s_, name, layout);
   }
 
   std::int16_t BeginTransaction() override {
@@ -375,7 +369,7 @@ class Call : public EngineCall {
   }
 
   std::int16_t Reset() override {
-    if (s_.transactions.count(client_)) EndTransaction(true);
+    EndTransaction(true);
     for (auto it = s_.opens.begin(); it != s_.opens.end();) {
       if (it->second.client == client_) {
         auto& locks = it->second.file->locks;
@@ -398,15 +392,7 @@ MemoryRecordStore::~MemoryRecordStore() = default;
 
 std::int16_t MemoryRecordStore::CreateFile(std::string_view name, const RecordFileLayout& layout) {
   if (const std::int16_t st = recengine::CheckLayout(layout); st != 0) return st;
-  for (const auto& [id, o] : state_->opens)
-    if (o.name == name) return btr::kFileInUse;
-  auto file = std::make_shared<File>();
-  file->data.layout = layout;
-  for (auto& key : file->data.layout.keys)
-    for (auto& seg : key) seg.flags &= ~btr::kSegAnotherFollows;
-  file->data.indexes.resize(layout.keys.size());
-  state_->files[std::string(name)] = std::move(file);
-  return btr::kOk;
+  return PutEmptyFile(*state_, name, layout);
 }
 
 bool MemoryRecordStore::HasFile(std::string_view name) const {

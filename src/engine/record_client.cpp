@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine_call.h"
 #include "engine/record_file_layout.h"
 
 namespace zt {
@@ -44,20 +45,19 @@ std::int16_t RecordClient::Get(std::int16_t op, std::int16_t keyNumber, std::str
 }
 
 std::int16_t RecordClient::Direct(std::uint32_t position, std::int16_t keyNumber, std::int16_t op) {
-  for (int i = 0; i < 4; ++i) data[static_cast<std::size_t>(i)] = (position >> (8 * i)) & 0xFF;
+  PutLe32(data.data(), position);
   key.fill(0);
   return Call(op, keyNumber);
 }
 
 std::uint32_t RecordClient::Position() {
   if (Call(btr::kGetPosition) != btr::kOk || dataLength < 4) return 0;
-  return data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+  return GetLe32(data.data());
 }
 
 bool RecordClient::Stat(RecordFileLayout& layout, std::uint32_t& records) {
   if (Call(btr::kStat) != btr::kOk) return false;
-  records =
-      data[6] | (data[7] << 8) | (data[8] << 16) | (static_cast<std::uint32_t>(data[9]) << 24);
+  records = GetLe32(data.data() + 6);
   // The count is no part of a layout.
   std::fill_n(data.begin() + 6, 4, 0);
   return recengine::ParseLayout(data.data(), dataLength, layout) == btr::kOk;

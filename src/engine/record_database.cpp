@@ -21,7 +21,8 @@ constexpr int kFormatVersion = 1;
 // transaction) is reported as the file being in use.
 constexpr int kBusyMilliseconds = 2000;
 
-// Statement slots: the fixed ones, then kKeyQueries per key.
+// Statement slots: the fixed ones, then kKeyQueries per key: one per operation from Get Next
+// to Get Last, in the order of their codes.
 enum Slot : std::size_t {
   kStepFirstSlot,
   kStepLastSlot,
@@ -37,7 +38,7 @@ enum Slot : std::size_t {
   kRollbackSlot,
   kFixedSlots
 };
-constexpr std::size_t kKeyQueries = 8;
+constexpr std::size_t kKeyQueries = btr::kGetLast - btr::kGetNext + 1;
 
 const char* const kRecordColumns = "SELECT pos, data FROM records ";
 
@@ -152,30 +153,11 @@ std::string KeyQuery(std::int16_t op, std::size_t key, bool unique) {
   }
 }
 
-// The operations of the key queries, in the order of their slots.
-constexpr std::int16_t kKeyQueryOps[kKeyQueries] = {
-    btr::kGetNext,        btr::kGetPrevious, btr::kGetGreater, btr::kGetLess,
-    btr::kGetLessOrEqual, btr::kGetFirst,    btr::kGetLast,    btr::kGetGreaterOrEqual};
-
+// The key query of op among a key's slots. Get Equal runs Get Greater or Equal's: the
+// caller compares the key found.
 std::size_t KeyQueryIndex(std::int16_t op) {
-  switch (op) {
-    case btr::kGetNext:
-      return 0;
-    case btr::kGetPrevious:
-      return 1;
-    case btr::kGetGreater:
-      return 2;
-    case btr::kGetLess:
-      return 3;
-    case btr::kGetLessOrEqual:
-      return 4;
-    case btr::kGetFirst:
-      return 5;
-    case btr::kGetLast:
-      return 6;
-    default:  // Get Equal, Get Greater or Equal
-      return 7;
-  }
+  return static_cast<std::size_t>((op == btr::kGetEqual ? btr::kGetGreaterOrEqual : op) -
+                                  btr::kGetNext);
 }
 
 }  // namespace
@@ -323,8 +305,8 @@ std::string RecordDatabase::SlotSql(std::size_t slot) const {
       return "ROLLBACK";
     default: {
       const std::size_t key = (slot - kFixedSlots) / kKeyQueries;
-      return KeyQuery(kKeyQueryOps[(slot - kFixedSlots) % kKeyQueries], key,
-                      !recengine::AllowsDuplicates(layout_, key));
+      const auto op = static_cast<std::int16_t>(btr::kGetNext + (slot - kFixedSlots) % kKeyQueries);
+      return KeyQuery(op, key, !recengine::AllowsDuplicates(layout_, key));
     }
   }
 }

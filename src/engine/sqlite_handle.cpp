@@ -71,10 +71,9 @@ std::int64_t SqliteStatement::Integer(int column) const {
 }
 
 std::string SqliteStatement::Blob(int column) const {
-  const void* bytes = sqlite3_column_blob(stmt_, column);
-  const int size = sqlite3_column_bytes(stmt_, column);
-  if (bytes == nullptr || size <= 0) return {};
-  return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  std::string out;
+  Blob(column, out);
+  return out;
 }
 
 void SqliteStatement::Blob(int column, std::string& out) const {
