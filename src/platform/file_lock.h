@@ -47,6 +47,8 @@ class FileRewriteLock {
   // The locked file's number in its file system: the same for every holder of the lock
   // until the file is replaced.
   std::uint64_t FileNumber() const { return fileNumber_; }
+  // The locked file, open for reading (the lock's own descriptor; closed with the lock).
+  int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,20 +42,6 @@ FileProblem SystemProblem(int errorNumber) {
   found.errorNumber = errorNumber;
   return found;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The file a chain of symbolic links ends at (the path itself when it is no link), so the
 // replace writes through the link instead of replacing the link with a plain file. A link
@@ -286,23 +271,20 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* probl
 
   std::string current;
   struct stat info {};
-  // A file made only to hold the lock is new: there is nothing of it to read or keep.
-  Descriptor old(lock.CreatedTarget()
-                     ? -1
-                     : ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  const bool exists = old.Get() >= 0;
+  // The old file is the locked one, read through the lock's descriptor. A file made only to
+  // hold the lock is new: there is nothing of it to read or keep.
+  const int old = lock.Fd();
+  const bool exists = !lock.CreatedTarget();
   if (exists) {
-    if (::fstat(old.Get(), &info) != 0) return Fail(problem, path, FileFailure::System, errno);
+    if (::fstat(old, &info) != 0) return Fail(problem, path, FileFailure::System, errno);
     if (!S_ISREG(info.st_mode)) return Fail(problem, path, FileFailure::NotRegularFile);
     // Copying an unreadable file as if it were empty would lose every other setting.
-    if (!ReadToEnd(old.Get(), current)) return Fail(problem, path, FileFailure::System, errno);
+    if (!ReadToEnd(old, current)) return Fail(problem, path, FileFailure::System, errno);
     // The administrator's protection holds: a file this user may not write is not replaced,
     // although the folder would let a new file take its name.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       return Fail(problem, path, FileFailure::System, errno);
     }
-  } else if (!lock.CreatedTarget() && errno != ENOENT) {
-    return Fail(problem, path, FileFailure::System, errno);
   }
 
   if (!rewrite.Plan(current)) return true;
@@ -319,7 +301,7 @@ bool ReplaceFile(std::string_view path, FileRewrite& rewrite, FileProblem* probl
   if (!written || !out.Flush()) {
     return Fail(problem, path, FileFailure::System, out.Error() != 0 ? out.Error() : EIO);
   }
-  if (exists && !CopyFileIdentity(old.Get(), info, temp.Fd())) {
+  if (exists && !CopyFileIdentity(old, info, temp.Fd())) {
     return Fail(problem, path, FileFailure::System, errno);
   }
   if (::fsync(temp.Fd()) != 0) return Fail(problem, path, FileFailure::System, errno);

@@ -10,8 +10,9 @@ namespace zt {
 
 namespace {
 
-// A string of the entry as it is stored; empty when absent or cancelled.
-std::string Valid(const char* value) {
+// A string of the entry as it is stored (valid while the entry is loaded); empty when
+// absent or cancelled.
+std::string_view Valid(const char* value) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
@@ -26,7 +27,7 @@ std::string ExtendedString(const char* name) {
   int firstName = entry.ext_Booleans + entry.ext_Numbers;
   for (int i = 0; i < entry.ext_Strings; ++i) {
     if (std::strcmp(entry.ext_Names[firstName + i], name) == 0) {
-      return Valid(entry.Strings[first + i]);
+      return std::string(Valid(entry.Strings[first + i]));
     }
   }
   return {};

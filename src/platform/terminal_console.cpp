@@ -415,7 +415,7 @@ std::string TerminalConsole::EnterModes() {
     if (handlersInstalled_) gRestore.keyboardPushed = 1;
   } else if (options_.queryKeyboard && !keyboardQueried_) {
     // Answered at once by terminals that speak the protocol, ignored by the rest; nothing
-    // waits for the answer (TakeKeyboardReply acts on it whenever it comes).
+    // waits for the answer (TakeTerminalReplies acts on it whenever it comes).
     modes += kKeyboardQuery;
     keyboardQueried_ = true;
   }

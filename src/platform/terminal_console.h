@@ -94,7 +94,8 @@ class TerminalConsole : public BufferedConsole {
   bool Enter(TerminalProblem& problem);
   // Whether the signal handlers restore the terminal (and a continue takes it back).
   void ArmSignalRestore(bool on);
-  // What takes the terminal: modes, the line-drawing set, the keyboard query or push.
+  // What takes the terminal: modes, the line-drawing set, the keyboard query or push, the
+  // cursor style query.
   std::string EnterModes();
   void QueryTerminalSize();
   bool ScreenFits() const { return termRows_ >= kMinRows && termColumns_ >= kColumns; }
