@@ -71,8 +71,12 @@ int RunMainSequence(Runtime& rt, std::string& errorMessage) {
   if (!rt.session.RootDir.empty()) ChangeDirectory(rt.session.RootDir);
   rt.session.ProgramName = "ZENTARIO";
   ConnectLayerHooks(rt);
-  // Without its form the program has nothing to show: stop before touching any setting.
-  if (!FindSuiteForm(rt, errorMessage) || !LoadFormDefinition(rt, errorMessage)) return 1;
+  // Without its form the program has nothing to show: stop before touching any setting. A
+  // form file that is not there at all is said in terms of the suite's folder.
+  if (!LoadFormDefinition(rt, errorMessage)) {
+    FindSuiteForm(rt, errorMessage);
+    return 1;
+  }
   const Form* form = FindForm(rt.forms.definition, kSettingsForm);
   if (form == nullptr || form->FieldCount < static_cast<std::int16_t>(kVatSettings.size())) {
     errorMessage =

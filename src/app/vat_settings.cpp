@@ -34,11 +34,11 @@ const std::array<VatSetting, 16> kVatSettings = {{
 
 namespace {
 
-std::array<IniKey, 16> SettingKeys() {
-  std::array<IniKey, 16> keys;
-  for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
-    keys[i] = {kVatSettings[i].section, kVatSettings[i].key};
-  }
+// The sixteen keys in their order, with room for the number settings the load may add.
+std::vector<IniKey> SettingKeys() {
+  std::vector<IniKey> keys;
+  keys.reserve(kVatSettings.size() + std::size(kNumberSettingKeys));
+  for (const VatSetting& setting : kVatSettings) keys.push_back({setting.section, setting.key});
   return keys;
 }
 
@@ -51,8 +51,7 @@ LoadedVatSettings LoadVatSettings(FormsRuntime& rt) {
   // One pass over the file for the sixteen values, from a single state of the file; a
   // missing file reads as empty. The number characters that the form's drawing needs next
   // come from the same pass when nothing has loaded them yet, so the file is read once.
-  std::vector<IniKey> keys;
-  for (const VatSetting& setting : kVatSettings) keys.push_back({setting.section, setting.key});
+  std::vector<IniKey> keys = SettingKeys();
   const bool withNumberSettings = !rt.locale.numberSettingsLoaded;
   if (withNumberSettings) {
     for (std::string_view key : kNumberSettingKeys) keys.push_back({kUserSection, key});
@@ -80,8 +79,7 @@ bool SaveVatSettings(FormsRuntime& rt, const LoadedVatSettings& loaded, std::str
                      const IniWriteOptions& options) {
   FormDefinition& def = rt.forms.definition;
   auto plan = [&](std::string_view current) {
-    const std::array<IniKey, 16> keys = SettingKeys();
-    std::vector<std::string> nowInFile = ReadIniValuesFromText(current, keys);
+    std::vector<std::string> nowInFile = ReadIniValuesFromText(current, SettingKeys());
     std::vector<IniEdit> edits;
     for (std::size_t i = 0; i < kVatSettings.size(); ++i) {
       const FormField* field = FindField(def, 1, static_cast<int>(i + 1));

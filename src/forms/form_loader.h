@@ -13,10 +13,9 @@ struct FormDefinition;
 
 // False, with a message in the session language naming the file in error, when the file is
 // missing or unusable (empty, absurd or negative counts, an unclosed quoted text); numbers
-// in messages are
-// quoted as the file writes them. On failure the definition is left empty. A file that
-// ends early loads what it has: the counts are those of the forms, fields and browse
-// lists read before its end.
+// in messages are quoted as the file writes them. On failure the definition is left empty.
+// A file that ends early loads what it has: the counts are those of the forms, fields and
+// browse lists read before its end.
 bool LoadFormDefinition(FormsRuntime& rt, std::string& error);
 
 // The path of the program's form file (resolved; for messages of callers too).
